@@ -1,0 +1,78 @@
+// CDictionary: the object behind the automation class Dictionary. It opens
+// a dictionary through its engine, reduces inflected words, looks them up
+// and formats the entry found into a title, a phonetic text and an
+// explanation. Methods return S_OK, S_FALSE or E_OUTOFMEMORY only.
+//
+// The COM server wraps this class; the command-line tool drives it
+// directly. An object is used by one thread at a time.
+#ifndef LEXORA_COMPONENT_DICTIONARY_H_
+#define LEXORA_COMPONENT_DICTIONARY_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+class CDictEngineBase;
+
+class CDictionary {
+ public:
+  CDictionary();
+  CDictionary(const CDictionary&) = delete;
+  CDictionary& operator=(const CDictionary&) = delete;
+  virtual ~CDictionary();
+
+  // IDictionary, in the order of its table of operations.
+  HRESULT get_SrcLanguageId(LONG* pVal);
+  HRESULT put_SrcLanguageId(LONG newVal);
+  HRESULT get_DestLanguageId(LONG* pVal);
+  HRESULT put_DestLanguageId(LONG newVal);
+  HRESULT Lookup(BSTR bstrWord, LONG lFlag);
+  HRESULT GetTitle(BSTR* bstrTitle);
+  HRESULT GetExplain(BSTR* bstrExplain);
+  HRESULT GetPhonetic(BSTR* bstrPhonetic);
+  HRESULT Open(BSTR bstrPath);
+  HRESULT Close();
+
+  // For C++ callers only (not part of IDictionary): the result records of
+  // the last successful lookup and their length. The pointer is borrowed
+  // and valid until the next Lookup or the object's end.
+  const unsigned char* LastResult() const;
+  int32_t LastResultLength() const;
+
+ protected:
+  // Creates the engine on the first Open; tests override it to record
+  // what the object asks of its engine. Returns null when memory runs out.
+  virtual CDictEngineBase* CreateEngine();
+
+ private:
+  friend class CDictionaryProbe;  // tests reach the private operations
+
+  // Inflection fallback.
+  int FindInflectedForm(const char* word, char* buffer, int bufferSize);
+  bool WordExists(const char* candidate);
+
+  // Entry text formatting.
+  void FormatResult();
+  void FormatEntry(const unsigned char* payload, int length);
+  void SplitEntryText(const unsigned char* text, int length);
+  static bool IsSeparator(unsigned char c, unsigned char phoneticState);
+  void AppendSegment(const unsigned char* segment, int length,
+                     unsigned char openingByte);
+  static char* ExpandEllipses(const unsigned char* bytes, int count);
+  static void AppendMbcs(char* dest, size_t destSize, const char* source,
+                         int count);
+
+  CDictEngineBase* m_pEngine;
+  unsigned char* m_pResult;
+  int32_t m_nResultLen;
+  char m_szTitle[64];
+  char m_szPhonetic[64];
+  char m_szExplain[256];
+  int32_t m_nOpenCount;
+  // Whether the engine holds a dictionary: false after a failed Open, so
+  // that no lookup reaches an engine that released its dictionary.
+  bool m_bEngineOpen;
+};
+
+#endif  // LEXORA_COMPONENT_DICTIONARY_H_

@@ -1,0 +1,121 @@
+// The dictionary engine: one open dictionary file, its index tables, the
+// block buffer and the current word list.
+//
+// CDictEngineBase fixes the table of fifteen virtual operations (their
+// order is part of the contract with the component) and gives each a
+// default; CDictEngine implements them for the indexed dictionary format.
+// An engine is used by one thread at a time and takes no locks.
+#ifndef LEXORA_ENGINE_DICT_ENGINE_H_
+#define LEXORA_ENGINE_DICT_ENGINE_H_
+
+#include <cstdint>
+
+#include "engine/format.h"
+
+// The one browsing list: the head words of one block and a position.
+struct WordList {
+  int32_t Current;      // 0 <= Current < Count
+  int32_t Bucket;       // bucket whose data holds the listed block
+  int32_t RecordIndex;  // position of the block's record within its bucket
+  int32_t Count;        // entries in the block, at least 1
+  char** Words;         // Count owned copies, then a null pointer
+};
+
+class CDictEngineBase {
+ public:
+  CDictEngineBase() = default;
+  CDictEngineBase(const CDictEngineBase&) = delete;
+  CDictEngineBase& operator=(const CDictEngineBase&) = delete;
+
+  // 1
+  virtual ~CDictEngineBase();
+  // 2. Whether candidate answers word under mode (0 any, 1 exact,
+  // 2 exact but for the case of A-Z). Null strings are never accepted.
+  virtual int Compare(const char* word, int wordLen, const char* candidate,
+                      int candidateLen, int mode);
+  // 3-6
+  virtual int32_t Reserved1(uint32_t);
+  virtual int32_t Reserved2(uint32_t);
+  virtual int32_t Reserved3();
+  virtual int32_t Reserved4(uint32_t, uint32_t);
+  // 7
+  virtual uint16_t Open(const char* path);
+  // 8. Two-call protocol: a null buffer reports the size of the result
+  // records in *size; a second call with a buffer of that size fills it.
+  virtual uint16_t Lookup(const char* word, unsigned char* buffer, int* size,
+                          uint16_t flag);
+  // 9
+  virtual uint16_t Reserved5(uint32_t, uint32_t, uint32_t, uint32_t);
+  // 10
+  virtual uint16_t Close();
+  // 11-14. The list handle is the address of the engine's list pointer;
+  // head words handed out are borrowed until the list changes.
+  virtual WordList** GetWordList(const char* word, char** currentWord);
+  virtual int NextWord(WordList** handle, char** word);
+  virtual int PrevWord(WordList** handle, char** word);
+  virtual int FreeWordList(uint32_t);
+  // 15
+  virtual uint16_t Reserved6(uint32_t, uint32_t, uint32_t, uint32_t);
+};
+
+class CDictEngine : public CDictEngineBase {
+ public:
+  CDictEngine();
+  ~CDictEngine() override;
+
+  uint16_t Open(const char* path) override;
+  uint16_t Lookup(const char* word, unsigned char* buffer, int* size,
+                  uint16_t flag) override;
+  uint16_t Close() override;
+  WordList** GetWordList(const char* word, char** currentWord) override;
+  int NextWord(WordList** handle, char** word) override;
+  int PrevWord(WordList** handle, char** word) override;
+  int FreeWordList(uint32_t) override;
+
+ private:
+  // Tests reach the internal operations through this class.
+  friend class CDictEngineProbe;
+
+  // Block location. Outputs are written only on success.
+  uint16_t LocateBlock(const char* word, uint32_t* start, int32_t* length,
+                       uint32_t* end);
+  uint16_t LocateListBlock(const char* word, uint32_t* start, int32_t* length,
+                           uint32_t* end, int32_t* position, int32_t* bucket);
+  // record points at the in-memory copy of the record at position,
+  // followed by the next record unless position is the bucket's last.
+  int GetRecordBlock(const unsigned char* record, uint32_t* start,
+                     int32_t* length, int32_t position, int32_t bucket);
+
+  // Lookup stages.
+  uint16_t ResolveHeadWord(const char* word, char* buffer, int32_t* length);
+  uint16_t FindHeadWord(const char* query, int32_t blockLength, char* buffer,
+                        int32_t* length);
+  int32_t KeysMatch(const char* a, int32_t aLength, const char* b,
+                    int32_t bLength);
+  uint16_t FindEntry(const char* headWord, unsigned char* buffer,
+                     int32_t blockLength, int32_t* size);
+  int32_t BuildResultRecords(const unsigned char* headWord, uint16_t contentLess1,
+                             uint8_t hl, unsigned char* buffer, int32_t* size);
+  int32_t ReadExtendedText(unsigned char c, uint16_t linkOffset,
+                           int32_t expected, unsigned char* dest);
+
+  // Word lists.
+  uint16_t ListBlockAtWord(const char* word, int32_t size, int32_t bucket,
+                           int32_t recordIndex);
+  uint16_t ListBlockAtFirst(int32_t size, int32_t bucket, int32_t recordIndex);
+  uint16_t ListBlockAtLast(int32_t size, int32_t bucket, int32_t recordIndex);
+  void ReleaseWordList();
+
+  int32_t m_bExtendedText;
+  uint32_t m_hBody;
+  unsigned char* m_pBlockBuffer;
+  WordList* m_pWordList;
+  unsigned char m_Header[DICT_HEADER_SIZE];
+  uint16_t m_BucketTable[DICT_BUCKET_TABLE_ENTRIES];
+  uint32_t m_BucketOffsets[DICT_BUCKET_TABLE_ENTRIES];
+  uint32_t m_dwSubIndexStart;
+  uint16_t m_LetterSectionSizes[DICT_LETTERS];
+  uint32_t m_LetterSectionOffsets[DICT_LETTERS];
+};
+
+#endif  // LEXORA_ENGINE_DICT_ENGINE_H_

@@ -1,0 +1,137 @@
+// Facts of the dictionary file format, named once for the reader, the
+// writer and the checker.
+//
+// A file is an optional "EDAT" preamble, a 176-byte header and a body that
+// is read through the file-access library by logical offset. The body holds
+// the letter-section sizes (kind 1 only), the bucket table, the bucket size
+// table, the sub-index, the letter sections (kind 1 only) and the bucket
+// data. All integers are little-endian and unaligned.
+#ifndef LEXORA_ENGINE_FORMAT_H_
+#define LEXORA_ENGINE_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Engine result codes. 0 is success; nothing else is ever returned.
+constexpr uint16_t DICT_OK = 0;
+constexpr uint16_t DICT_ERR_PARAM = 5000;
+constexpr uint16_t DICT_ERR_NOMEM = 5002;
+constexpr uint16_t DICT_ERR_FORMAT = 5003;  // from Open only
+constexpr uint16_t DICT_ERR_NOTFOUND = 5005;
+
+// Types of the records a lookup writes.
+constexpr uint8_t DICT_REC_ENTRY = 0;
+constexpr uint8_t DICT_REC_EXTENDED = 1;
+// A result record is a type byte, a u16 payload length and the payload.
+constexpr size_t DICT_REC_HEADER_SIZE = 3;
+
+// Preamble: "EDAT", 288 bytes, u16 record count at 292, 2 bytes; then
+// 262-byte records that nobody reads.
+constexpr uint32_t DICT_PREAMBLE_MAGIC = 0x54414445;  // "EDAT" read as LE u32
+constexpr size_t DICT_PREAMBLE_SIZE = 296;
+constexpr size_t DICT_PREAMBLE_COUNT_OFFSET = 292;
+constexpr size_t DICT_PREAMBLE_RECORD_SIZE = 262;
+
+// Header fields (offsets within the 176-byte header).
+constexpr size_t DICT_HEADER_SIZE = 176;
+constexpr size_t DICT_HDR_BODY_OFFSET = 4;         // u16
+constexpr size_t DICT_HDR_BUCKET_COUNT = 6;        // u16, 677
+constexpr size_t DICT_HDR_KIND = 20;               // u8, 1 = letter sections
+constexpr size_t DICT_HDR_SUBINDEX_REC_SIZE = 21;  // u8, 6
+constexpr size_t DICT_HDR_SUBINDEX_COUNT = 22;     // u16
+// The engine interprets none of the bytes from 24 on. Our writer stores
+// its signature and the code page of the texts there; readers that find
+// the signature may use the code page, the engine never does.
+constexpr size_t DICT_HDR_WRITER_TAG = 24;         // 4 bytes "LXCP"
+constexpr size_t DICT_HDR_WRITER_CODEPAGE = 28;    // u16
+constexpr char DICT_WRITER_TAG[4] = {'L', 'X', 'C', 'P'};
+
+constexpr uint8_t DICT_KIND_LETTER_SECTIONS = 1;
+
+// Body layout.
+constexpr int DICT_BUCKETS = 676;                  // 'aa' .. 'zz'
+constexpr int DICT_BUCKET_TABLE_ENTRIES = 677;     // one more closes it
+constexpr size_t DICT_BUCKET_TABLE_BYTES = 1354;   // 677 x u16
+constexpr size_t DICT_BUCKET_SIZES_BYTES = 2708;   // 677 x u32
+constexpr int DICT_LETTERS = 26;
+constexpr size_t DICT_LETTER_SIZES_BYTES = 52;     // 26 x u16
+// Logical offset of the sub-index after the two tables.
+constexpr uint32_t DICT_SUBINDEX_AFTER_TABLES = 4062;
+constexpr size_t DICT_SUBINDEX_RECORD_SIZE = 6;    // KeyChar3, KeyChar4, u32
+constexpr uint8_t DICT_KEYCHAR_MASK = 0x7F;        // bit 7 is not key
+
+// The one block buffer; a block of this size or more is never read.
+constexpr size_t DICT_BLOCK_BUFFER_SIZE = 0x20000;
+constexpr size_t DICT_MAX_BLOCK = DICT_BLOCK_BUFFER_SIZE - 1;
+
+// Entries: a length prefix of one byte 1..254, or 255 and a byte m for a
+// content of m + 254 bytes.
+constexpr uint8_t DICT_LONG_LENGTH = 255;
+constexpr int DICT_LONG_LENGTH_BASE = 254;
+constexpr int DICT_MAX_ENTRY_CONTENT = 509;
+// A body starting with either marker carries a u16 LinkOffset.
+constexpr uint8_t DICT_LINK_MARKER = 30;
+constexpr uint8_t DICT_LINK_MARKER_ALT = 31;
+constexpr size_t DICT_LINK_SIZE = 3;
+// Extended texts are fetched in one window; the text ends at its NUL.
+constexpr size_t DICT_EXTENDED_WINDOW = 4096;
+constexpr size_t DICT_MAX_EXTENDED = DICT_EXTENDED_WINDOW - 1;
+constexpr size_t DICT_MAX_LETTER_SECTION = 65535;
+
+// Entry-text control bytes.
+constexpr uint8_t DICT_TEXT_POS_FIRST = 1;   // part-of-speech markers 1..20
+constexpr uint8_t DICT_TEXT_POS_LAST = 20;
+constexpr uint8_t DICT_TEXT_PHONETIC = 25;
+constexpr uint8_t DICT_TEXT_ELLIPSIS = 26;
+
+inline uint16_t DecodeFixed16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline uint32_t DecodeFixed32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline void EncodeFixed16(unsigned char* p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+inline void EncodeFixed32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+inline unsigned char FoldAsciiCase(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
+
+// The four-byte key of a word: 'a', 'a', blank, blank, each position
+// replaced by the word's byte there when that byte is a letter (folded to
+// lower case). Only the first four bytes are looked at; the word ends at
+// n bytes or at a NUL, whichever comes first.
+struct WordKey {
+  unsigned char c[4];
+
+  int Bucket() const { return (c[0] - 'a') * 26 + (c[1] - 'a'); }
+  bool operator==(const WordKey& o) const {
+    return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] &&
+           c[3] == o.c[3];
+  }
+};
+
+inline WordKey MakeWordKey(const char* word, size_t n) {
+  WordKey key = {{'a', 'a', ' ', ' '}};
+  for (size_t i = 0; i < 4 && i < n; ++i) {
+    unsigned char c = FoldAsciiCase(static_cast<unsigned char>(word[i]));
+    if (c == 0) break;
+    if (c >= 'a' && c <= 'z') key.c[i] = c;
+  }
+  return key;
+}
+
+#endif  // LEXORA_ENGINE_FORMAT_H_

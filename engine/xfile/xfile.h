@@ -1,0 +1,56 @@
+// The file-access library: random access to a dictionary body by logical
+// offset. Four functions with C linkage, exported by name from their own
+// shared library (xfile.dll on Windows, libxfile.so elsewhere).
+//
+// A handle is a nonzero 32-bit number from a table, not a pointer, so it
+// is the same width on every platform. All functions may be called from
+// several threads at once.
+#ifndef LEXORA_ENGINE_XFILE_XFILE_H_
+#define LEXORA_ENGINE_XFILE_XFILE_H_
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(XFILE_BUILDING)
+#define XFILE_API __declspec(dllexport)
+#else
+#define XFILE_API __declspec(dllimport)
+#endif
+#define XFILE_CALL __cdecl
+#else
+#define XFILE_API __attribute__((visibility("default")))
+#define XFILE_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Opens path and keeps it open; logical offset x is file offset
+// body_file_offset + x. header points at the caller's 176-byte header
+// copy, body_offset is its BodyOffset field; neither is needed to read.
+// Returns a nonzero handle, or 0 when the file cannot be opened.
+XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
+                                          uint32_t body_file_offset,
+                                          const void* header,
+                                          uint32_t body_offset);
+
+// Copies up to count bytes from logical offset into dest. Returns the
+// number of bytes delivered: fewer than count when the body ends sooner,
+// 0 on failure (handle 0 or unknown, offset at or past the end, I/O error).
+XFILE_API uint32_t XFILE_CALL CF_ReadFile(uint32_t handle, void* dest,
+                                          uint32_t offset, uint32_t count);
+
+// A library-wide setting; the engine calls it with 8 before every open,
+// lookup and list build. It changes nothing and returns 1.
+XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t size);
+
+// Releases a handle; later reads through it fail. Returns 1 when the
+// handle was open, 0 otherwise.
+XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // LEXORA_ENGINE_XFILE_XFILE_H_

@@ -1,0 +1,66 @@
+#include "tests/util/test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace lexora::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp =
+      std::chrono::steady_clock::now().time_since_epoch().count();
+  for (;;) {
+    fs::path p = fs::temp_directory_path() /
+                 ("lexora-test-" + std::to_string(stamp) + "-" +
+                  std::to_string(counter++));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) {
+      path_ = p.string();
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::File(const std::string& name) const {
+  return (fs::path(path_) / name).string();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string WriteDictFile(const TempDir& dir, const std::string& name,
+                          const std::vector<WriterEntry>& entries,
+                          const WriterOptions& options) {
+  std::string bytes;
+  WriterError error;
+  bool ok = WriteDictionary(entries, options, &bytes, &error);
+  EXPECT_TRUE(ok) << "writer refused entry " << error.entry << ": "
+                  << error.message;
+  std::string path = dir.File(name);
+  WriteBytes(path, bytes);
+  return path;
+}
+
+}  // namespace lexora::test

@@ -1,0 +1,60 @@
+// Writes a dictionary file from a list of entries.
+//
+// Entries are grouped by WordKey: the first two key characters choose the
+// bucket, the last two the block, and every entry of one key lands in one
+// block. Within a block the entries are sorted by head word, byte by byte
+// with A-Z folded to a-z; the sort is stable, so entries that compare equal
+// keep the order in which they were given. The output depends on nothing
+// but the entries and the options.
+#ifndef LEXORA_WRITER_DICT_WRITER_H_
+#define LEXORA_WRITER_DICT_WRITER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lexora {
+
+struct WriterEntry {
+  std::string headWord;  // bytes in the target code page, no NUL
+  std::string text;      // entry text with its control bytes
+  // Extended text (no NUL inside). Stored in the letter section of the
+  // head word's first letter and linked from the entry; needs kind 1 and a
+  // head word that begins with a letter A-Z or a-z.
+  bool hasExtended = false;
+  std::string extended;
+};
+
+struct WriterOptions {
+  uint8_t kind = 0;              // 1: letter sections and linked entries
+  bool preamble = false;         // write an "EDAT" preamble first
+  uint16_t preambleRecords = 0;  // with it, this many 262-byte records
+  uint16_t codePage = 0;         // recorded in the header when nonzero
+};
+
+struct WriterError {
+  // Index into the entry list of the entry at fault, or -1 when the fault
+  // belongs to no single entry (a letter section that overflows names the
+  // entry whose text made it overflow).
+  long entry = -1;
+  std::string message;  // plain words: what cannot be stored and why
+};
+
+// Builds the file bytes into *out. Returns false and fills *error when the
+// entries cannot be stored: an empty head word or one over 255 bytes, a
+// content over 509 bytes, a block that would reach 131072 bytes, an
+// extended text over 4095 bytes or holding a NUL, a letter section over
+// 65535 bytes, an extended text in a kind other than 1 or behind a head
+// word that does not begin with a letter.
+bool WriteDictionary(const std::vector<WriterEntry>& entries,
+                     const WriterOptions& options, std::string* out,
+                     WriterError* error);
+
+// Writes the bytes to path through a temporary file in the same folder and
+// a rename, so that path never holds a half-written file.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes,
+                         std::string* error);
+
+}  // namespace lexora
+
+#endif  // LEXORA_WRITER_DICT_WRITER_H_
