@@ -105,6 +105,9 @@ class CDictEngine : public CDictEngineBase {
   uint16_t ListBlockAtFirst(int32_t size, int32_t bucket, int32_t recordIndex);
   uint16_t ListBlockAtLast(int32_t size, int32_t bucket, int32_t recordIndex);
   void ReleaseWordList();
+  // Reads the block of the record at position of bucket into the block
+  // buffer for a step into it; 1 with its length, 0 on any failure.
+  int ReadStepBlock(int32_t bucket, int32_t position, int32_t* length);
 
   int32_t m_bExtendedText;
   uint32_t m_hBody;
