@@ -1,13 +1,125 @@
-// lexora info (not written yet).
+// lexora info: a dictionary's header fields and figures.
+//
+//   lexora info [--codepage N] DIC
+//
+// Prints one "name: value" line per field or figure. Exit status: 0 when
+// the header could be read (problems of the rest are counted, and
+// lexora check lists them), 2 for a usage error or a file that cannot be
+// read or holds no header.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "tools/check_options.h"
 #include "tools/commands.h"
+#include "writer/dict_check.h"
 
 namespace lexora::tools {
 
-int RunInfo(int, char**) {
-  std::fprintf(stderr, "lexora info: not available yet\n");
+namespace {
+
+void PrintInfoUsage(FILE* out) {
+  std::fprintf(
+      out,
+      "usage: lexora info [--codepage N] DIC\n"
+      "\n"
+      "Prints the header fields of the dictionary file DIC and figures\n"
+      "about it: entries, blocks, the largest block, the kind, the code\n"
+      "page of its texts.\n"
+      "\n"
+      "options:\n"
+      "  --codepage N  take the texts to be in code page N\n"
+      "  --help        show this text\n"
+      "\n"
+      "exit status: 0 shown, 2 usage error or a file that cannot be read\n"
+      "or is too short to hold a header.\n");
+}
+
+int UsageError(const char* message, const char* arg) {
+  if (arg != nullptr)
+    std::fprintf(stderr, "lexora info: %s '%s'\n", message, arg);
+  else
+    std::fprintf(stderr, "lexora info: %s\n", message);
+  std::fprintf(stderr, "Try 'lexora info --help'.\n");
   return kExitUsage;
+}
+
+void Line(const char* name, const std::string& value) {
+  std::printf("%-22s %s\n", (std::string(name) + ":").c_str(), value.c_str());
+}
+
+std::string N(unsigned long long v) { return std::to_string(v); }
+
+}  // namespace
+
+int RunInfo(int argc, char** argv) {
+  unsigned codePage = 0;
+  const char* path = nullptr;
+  bool optionsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!optionsEnded && std::strcmp(a, "--help") == 0) {
+      PrintInfoUsage(stdout);
+      return kExitOk;
+    }
+    if (!optionsEnded && std::strcmp(a, "--") == 0) {
+      optionsEnded = true;
+    } else if (!optionsEnded && std::strcmp(a, "--codepage") == 0) {
+      if (i + 1 >= argc) return UsageError("--codepage needs a value", nullptr);
+      if (!ParseCodePage(argv[++i], &codePage))
+        return UsageError("unsupported code page", argv[i]);
+    } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
+      return UsageError("unknown option", a);
+    } else if (path == nullptr) {
+      path = a;
+    } else {
+      return UsageError("unexpected argument", a);
+    }
+  }
+  if (path == nullptr) return UsageError("no dictionary file given", nullptr);
+
+  std::string bytes, error;
+  if (!ReadWholeFile(path, &bytes, &error)) {
+    std::fprintf(stderr, "lexora info: cannot read '%s': %s\n", path,
+                 error.c_str());
+    return kExitUsage;
+  }
+  CheckResult result = CheckDictionary(bytes);
+  if (!result.headerRead) {
+    std::fprintf(stderr, "lexora info: '%s' is not a dictionary: %s\n", path,
+                 result.problems.empty() ? "no header"
+                                         : result.problems[0].message.c_str());
+    return kExitUsage;
+  }
+  const DictFigures& f = result.figures;
+  Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");
+  Line("preamble", f.preamble ? "\"EDAT\" with " + N(f.preambleRecords) +
+                                    " records of 262 bytes"
+                              : std::string("none"));
+  Line("header at", "file offset " + N(f.base));
+  Line("BodyOffset", N(f.bodyOffset));
+  Line("BucketCount", N(f.bucketCount));
+  Line("Kind", N(f.kind) + (f.kind == 1 ? " (letter sections, extended texts)"
+                                        : " (no letter sections)"));
+  Line("SubIndexRecordSize", N(f.subIndexRecordSize));
+  Line("SubIndexRecordCount", N(f.subIndexRecordCount));
+  const char* how = "";
+  unsigned cp = ChooseCodePage(codePage, f, &how);
+  Line("code page", N(cp) + " (" + how + ")");
+  Line("entries", N(f.entries));
+  Line("linked entries", N(f.linkedEntries));
+  Line("blocks", N(f.blocks));
+  Line("buckets in use", N(f.nonEmptyBuckets) + " of 676");
+  Line("largest block",
+       f.blocks == 0 ? std::string("none")
+                     : N(f.largestBlock) + " bytes (key '" +
+                           ShowWord(cp, f.largestBlockKey) + "')");
+  if (f.kind == 1) Line("letter sections", N(f.letterSectionBytes) + " bytes");
+  Line("bucket data", N(f.bucketDataLength) + " bytes");
+  Line("problems", result.problems.empty()
+                       ? std::string("none")
+                       : N(result.problems.size()) + " (see lexora check)");
+  return kExitOk;
 }
 
 }  // namespace lexora::tools

@@ -1,0 +1,71 @@
+// What lexora check and lexora info share: reading the code-page option
+// and showing head words of a dictionary on a terminal.
+#ifndef LEXORA_TOOLS_CHECK_OPTIONS_H_
+#define LEXORA_TOOLS_CHECK_OPTIONS_H_
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/codepage.h"
+#include "writer/dict_check.h"
+
+namespace lexora::tools {
+
+// A code page number the conversions support; false for anything else.
+inline bool ParseCodePage(const char* text, unsigned* codePage) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long value = std::strtoul(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value == 0 || value > 65535) return false;
+  if (!platform::IsCodePageSupported(static_cast<unsigned>(value))) return false;
+  *codePage = static_cast<unsigned>(value);
+  return true;
+}
+
+// The code page of a dictionary's texts: the one the user named, else the
+// one its writer recorded, else a guess from its bytes, else the ANSI code
+// page. *how says which.
+inline unsigned ChooseCodePage(unsigned given, const DictFigures& figures,
+                               const char** how) {
+  if (given != 0) {
+    *how = "as given";
+    return given;
+  }
+  if (figures.writerCodePage != 0 &&
+      platform::IsCodePageSupported(figures.writerCodePage)) {
+    *how = "recorded by the writer";
+    return figures.writerCodePage;
+  }
+  unsigned guess = GuessCodePage(figures);
+  if (guess != 0) {
+    *how = "guessed from the texts";
+    return guess;
+  }
+  *how = "texts are ASCII; the ANSI code page";
+  return platform::AnsiCodePage();
+}
+
+// A head word as UTF-8 for a terminal: converted from the code page, with
+// control characters shown as \xNN.
+inline std::string ShowWord(unsigned codePage, const std::string& bytes) {
+  std::u16string wide =
+      platform::CodePageToWide(codePage, bytes.data(), bytes.size());
+  std::u16string shown;
+  for (char16_t c : wide) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == u'\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+      for (const char* p = hex; *p; ++p) shown += static_cast<char16_t>(*p);
+    } else {
+      shown += c;
+    }
+  }
+  return platform::WideToUtf8(shown);
+}
+
+}  // namespace lexora::tools
+
+#endif  // LEXORA_TOOLS_CHECK_OPTIONS_H_

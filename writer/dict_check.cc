@@ -1,0 +1,605 @@
+#include "writer/dict_check.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/format.h"
+
+namespace lexora {
+
+namespace {
+
+namespace rule = check_rule;
+
+std::string Num(uint64_t v) { return std::to_string(v); }
+
+std::string Quote(const std::string& bytes) {
+  return "'" + EscapeBytes(bytes) + "'";
+}
+
+std::string KeyText(const WordKey& key) {
+  return std::string(reinterpret_cast<const char*>(key.c), 4);
+}
+
+std::string BucketName(int bucket) {
+  std::string s = "..";
+  s[0] = static_cast<char>('a' + bucket / 26);
+  s[1] = static_cast<char>('a' + bucket % 26);
+  return s;
+}
+
+bool IsKeyChar(unsigned char c) { return c == ' ' || (c >= 'a' && c <= 'z'); }
+
+bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Byte-wise order with A-Z taken as a-z; a prefix sorts first.
+int CompareFolded(const unsigned char* a, size_t an, const unsigned char* b,
+                  size_t bn) {
+  size_t n = an < bn ? an : bn;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = FoldAsciiCase(a[i]);
+    unsigned char y = FoldAsciiCase(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (an == bn) return 0;
+  return an < bn ? -1 : 1;
+}
+
+class Checker {
+ public:
+  explicit Checker(const std::string& file)
+      : file_(reinterpret_cast<const unsigned char*>(file.data())),
+        fileSize_(file.size()) {}
+
+  CheckResult Run();
+
+ private:
+  void Report(const char* r, const CheckPlace& place, std::string message) {
+    result_.problems.push_back({r, place, std::move(message)});
+  }
+  void Report(const char* r, std::string message) {
+    Report(r, CheckPlace(), std::move(message));
+  }
+
+  // The body bytes [offset, offset + length), or null when any of them
+  // lies past the end of the file.
+  const unsigned char* Body(uint64_t offset, uint64_t length) const {
+    if (offset > bodyLength_ || length > bodyLength_ - offset) return nullptr;
+    return body_ + offset;
+  }
+
+  bool ReadHeader();
+  bool ReadTables();
+  void CheckLetterSections();
+  void CheckBucket(int bucket);
+  void CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
+                  const unsigned char* block, uint64_t length);
+  void CheckLink(const CheckPlace& place, const unsigned char* head,
+                 size_t headLength, const unsigned char* linkBody);
+  void CountHighBytes(const unsigned char* p, size_t n);
+
+  const unsigned char* file_;
+  uint64_t fileSize_;
+  const unsigned char* header_ = nullptr;
+  const unsigned char* body_ = nullptr;
+  uint64_t bodyLength_ = 0;
+  uint64_t tableStart_ = 0;
+  uint64_t subIndexStart_ = 0;
+  uint16_t bucketTable_[DICT_BUCKET_TABLE_ENTRIES] = {};
+  uint32_t bucketSizes_[DICT_BUCKET_TABLE_ENTRIES] = {};
+  uint64_t bucketOffsets_[DICT_BUCKET_TABLE_ENTRIES] = {};
+  uint16_t letterSizes_[DICT_LETTERS] = {};
+  uint64_t letterOffsets_[DICT_LETTERS] = {};
+  bool lettersInBody_ = false;
+  CheckResult result_;
+};
+
+bool Checker::ReadHeader() {
+  DictFigures& fig = result_.figures;
+  fig.fileSize = fileSize_;
+  uint64_t base = 0;
+  if (fileSize_ >= 4 && DecodeFixed32(file_) == DICT_PREAMBLE_MAGIC) {
+    if (fileSize_ < DICT_PREAMBLE_SIZE) {
+      Report(rule::kFileSize,
+             "the file begins with \"EDAT\" but is " + Num(fileSize_) +
+                 " bytes long, too short for the 296-byte preamble");
+      return false;
+    }
+    fig.preamble = true;
+    fig.preambleRecords = DecodeFixed16(file_ + DICT_PREAMBLE_COUNT_OFFSET);
+    base = DICT_PREAMBLE_SIZE +
+           uint64_t{DICT_PREAMBLE_RECORD_SIZE} * fig.preambleRecords;
+  }
+  fig.base = base;
+  if (fileSize_ < base + DICT_HEADER_SIZE) {
+    if (fig.preamble && fileSize_ < base) {
+      Report(rule::kPreamble,
+             "the preamble announces " + Num(fig.preambleRecords) +
+                 " records of 262 bytes, which run past the end of the file (" +
+                 Num(fileSize_) + " bytes)");
+    } else {
+      Report(rule::kFileSize,
+             "the file is " + Num(fileSize_) +
+                 " bytes long, too short for the 176-byte header at file "
+                 "offset " + Num(base));
+    }
+    return false;
+  }
+  header_ = file_ + base;
+  result_.headerRead = true;
+  fig.bodyOffset = DecodeFixed16(header_ + DICT_HDR_BODY_OFFSET);
+  fig.bucketCount = DecodeFixed16(header_ + DICT_HDR_BUCKET_COUNT);
+  fig.kind = header_[DICT_HDR_KIND];
+  fig.subIndexRecordSize = header_[DICT_HDR_SUBINDEX_REC_SIZE];
+  fig.subIndexRecordCount = DecodeFixed16(header_ + DICT_HDR_SUBINDEX_COUNT);
+  if (std::memcmp(header_ + DICT_HDR_WRITER_TAG, DICT_WRITER_TAG, 4) == 0)
+    fig.writerCodePage = DecodeFixed16(header_ + DICT_HDR_WRITER_CODEPAGE);
+
+  if (fig.bodyOffset < DICT_HEADER_SIZE) {
+    Report(rule::kBodyOffset,
+           "BodyOffset is " + Num(fig.bodyOffset) +
+               ", which puts the body inside the 176-byte header");
+  }
+  uint64_t bodyStart = base + fig.bodyOffset;
+  if (bodyStart > fileSize_) {
+    Report(rule::kBodyOffset,
+           "BodyOffset " + Num(fig.bodyOffset) + " puts the body at file offset " +
+               Num(bodyStart) + ", past the end of the file (" +
+               Num(fileSize_) + " bytes)");
+    return false;
+  }
+  body_ = file_ + bodyStart;
+  bodyLength_ = fileSize_ - bodyStart;
+  fig.bodyLength = bodyLength_;
+  if (fig.bucketCount != DICT_BUCKET_TABLE_ENTRIES) {
+    Report(rule::kBucketCount, "BucketCount is " + Num(fig.bucketCount) +
+                                   ", not 677");
+  }
+  if (fig.subIndexRecordSize != DICT_SUBINDEX_RECORD_SIZE) {
+    Report(rule::kRecordSize, "SubIndexRecordSize is " +
+                                  Num(fig.subIndexRecordSize) + ", not 6");
+  }
+  return true;
+}
+
+bool Checker::ReadTables() {
+  const DictFigures& fig = result_.figures;
+  tableStart_ = fig.kind == DICT_KIND_LETTER_SECTIONS ? DICT_LETTER_SIZES_BYTES
+                                                      : 0;
+  subIndexStart_ = tableStart_ + DICT_SUBINDEX_AFTER_TABLES;
+  const unsigned char* tables = Body(0, subIndexStart_);
+  if (tables == nullptr) {
+    Report(rule::kBodySize,
+           "the body is " + Num(bodyLength_) + " bytes long, too short for "
+           "its index tables (" + Num(subIndexStart_) + " bytes)");
+    return false;
+  }
+  if (tableStart_ != 0) {
+    for (int i = 0; i < DICT_LETTERS; ++i)
+      letterSizes_[i] = DecodeFixed16(tables + 2 * i);
+  }
+  const unsigned char* bt = tables + tableStart_;
+  const unsigned char* bs = bt + DICT_BUCKET_TABLE_BYTES;
+  for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i) {
+    bucketTable_[i] = DecodeFixed16(bt + 2 * i);
+    bucketSizes_[i] = DecodeFixed32(bs + 4 * i);
+  }
+
+  if (bucketTable_[0] != 0) {
+    Report(rule::kBucketTable,
+           "BucketTable entry 0 is " + Num(bucketTable_[0]) +
+               ", so sub-index records 0 to " + Num(bucketTable_[0] - 1) +
+               " belong to no bucket");
+  }
+  for (int i = 0; i < DICT_BUCKETS; ++i) {
+    if (bucketTable_[i + 1] < bucketTable_[i]) {
+      CheckPlace place;
+      place.bucket = i;
+      Report(rule::kBucketTable, place,
+             "BucketTable entry " + Num(i + 1) + " (" +
+                 Num(bucketTable_[i + 1]) + ") is below entry " + Num(i) +
+                 " (" + Num(bucketTable_[i]) + "): entries must not decrease");
+    }
+  }
+  if (bucketTable_[DICT_BUCKETS] != fig.subIndexRecordCount) {
+    Report(rule::kRecordCount,
+           "SubIndexRecordCount is " + Num(fig.subIndexRecordCount) +
+               ", but the last BucketTable entry is " +
+               Num(bucketTable_[DICT_BUCKETS]));
+  }
+
+  // The parts after the sub-index follow one another as a reader places
+  // them: from the header's record size and count and the size tables.
+  uint64_t subIndexLength = uint64_t{fig.subIndexRecordSize} *
+                            (uint64_t{fig.subIndexRecordCount} + 1);
+  if (Body(subIndexStart_, subIndexLength) == nullptr) {
+    Report(rule::kBodySize,
+           "the sub-index (" + Num(fig.subIndexRecordCount + 1) +
+               " records) runs past the end of the body (" +
+               Num(bodyLength_) + " bytes)");
+  }
+  uint64_t g = subIndexStart_ + subIndexLength;
+  uint64_t lettersStart = g;
+  if (tableStart_ != 0) {
+    for (int i = 0; i < DICT_LETTERS; ++i) {
+      letterOffsets_[i] = g;
+      g += letterSizes_[i];
+    }
+    result_.figures.letterSectionBytes = static_cast<uint32_t>(g - lettersStart);
+    lettersInBody_ = Body(lettersStart, g - lettersStart) != nullptr;
+    if (!lettersInBody_) {
+      Report(rule::kBodySize,
+             "the letter sections (" + Num(g - lettersStart) +
+                 " bytes) run past the end of the body (" +
+                 Num(bodyLength_) + " bytes)");
+    }
+  }
+  uint64_t dataStart = g;
+  for (int i = 0; i < DICT_BUCKETS; ++i) {
+    bucketOffsets_[i] = g;
+    g += bucketSizes_[i];
+  }
+  bucketOffsets_[DICT_BUCKETS] = g;
+  result_.figures.bucketDataLength = g - dataStart;
+  if (g > bodyLength_) {
+    Report(rule::kBodySize,
+           "the bucket data should end at body offset " + Num(g) +
+               ", past the end of the body (" + Num(bodyLength_) + " bytes)");
+  }
+  return true;
+}
+
+void Checker::CheckLetterSections() {
+  if (tableStart_ == 0 || !lettersInBody_) return;
+  for (int i = 0; i < DICT_LETTERS; ++i) {
+    if (letterSizes_[i] == 0) continue;
+    const unsigned char* s = Body(letterOffsets_[i], letterSizes_[i]);
+    CountHighBytes(s, letterSizes_[i]);
+    if (s[letterSizes_[i] - 1] != 0) {
+      CheckPlace place;
+      place.letter = i;
+      Report(rule::kLetterSection, place,
+             std::string("the letter section of '") + static_cast<char>('a' + i) +
+                 "' does not end with a NUL");
+    }
+  }
+}
+
+void Checker::CountHighBytes(const unsigned char* p, size_t n) {
+  DictFigures& fig = result_.figures;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = p[i];
+    if (c < 0x80) continue;
+    ++fig.highBytes;
+    // Chinese text of code page 936 is mostly pairs of bytes 0xA1..0xFE;
+    // single-byte text rarely puts two such bytes side by side.
+    if (c >= 0xA1 && c <= 0xFE && i + 1 < n && p[i + 1] >= 0xA1 &&
+        p[i + 1] <= 0xFE) {
+      ++fig.highBytes;
+      fig.highBytesInPairs += 2;
+      ++i;
+    }
+  }
+}
+
+void Checker::CheckBucket(int bucket) {
+  DictFigures& fig = result_.figures;
+  int32_t n = static_cast<int32_t>(bucketTable_[bucket + 1]) -
+              static_cast<int32_t>(bucketTable_[bucket]);
+  uint64_t dataStart = bucketOffsets_[bucket];
+  uint64_t dataSize = bucketSizes_[bucket];
+  CheckPlace bucketPlace;
+  bucketPlace.bucket = bucket;
+  if (n <= 0) {
+    if (dataSize != 0) {
+      Report(rule::kBucketData, bucketPlace,
+             "the bucket has no sub-index records but " + Num(dataSize) +
+                 " bytes of data that no block holds");
+    }
+    return;
+  }
+  ++fig.nonEmptyBuckets;
+  uint64_t first = bucketTable_[bucket];
+  const unsigned char* records =
+      Body(subIndexStart_ + DICT_SUBINDEX_RECORD_SIZE * first,
+           DICT_SUBINDEX_RECORD_SIZE * uint64_t(n));
+  if (records == nullptr) {
+    Report(rule::kBodySize, bucketPlace,
+           "the bucket's sub-index records " + Num(first) + " to " +
+               Num(first + n - 1) + " lie past the end of the body");
+    return;
+  }
+  bool dataInBody = Body(dataStart, dataSize) != nullptr;
+  unsigned prevPair = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const unsigned char* rec = records + DICT_SUBINDEX_RECORD_SIZE * k;
+    CheckPlace place = bucketPlace;
+    place.record = static_cast<long>(first + k);
+    place.recordInBucket = k;
+    unsigned char c3 = rec[0] & DICT_KEYCHAR_MASK;
+    unsigned char c4 = rec[1] & DICT_KEYCHAR_MASK;
+    bool keyOk = IsKeyChar(c3) && IsKeyChar(c4);
+    if (!keyOk) {
+      Report(rule::kKeyChar, place,
+             "the key characters " + Quote(std::string(1, char(c3))) + ", " +
+                 Quote(std::string(1, char(c4))) +
+                 " are not letters a to z or blanks");
+    }
+    unsigned pair = (unsigned(c3) << 8) | c4;
+    if (k > 0 && pair == prevPair) {
+      Report(rule::kRecordOrder, place,
+             "a second record for the key pair " +
+                 Quote(std::string{char(c3), char(c4)}) +
+                 "; a lookup only ever reaches the first");
+    } else if (k > 0 && pair < prevPair) {
+      Report(rule::kRecordOrder, place,
+             "the key pair " + Quote(std::string{char(c3), char(c4)}) +
+                 " comes after " +
+                 Quote(std::string{char(prevPair >> 8), char(prevPair & 0x7F)}) +
+                 " but sorts before it");
+    }
+    prevPair = pair;
+
+    uint64_t start = DecodeFixed32(rec + 2);
+    uint64_t end = k + 1 < n ? DecodeFixed32(rec + DICT_SUBINDEX_RECORD_SIZE + 2)
+                             : dataSize;
+    if (k == 0 && start != 0) {
+      Report(rule::kBucketData, place,
+             "the bucket's first block starts at offset " + Num(start) +
+                 "; the bytes before it belong to no block");
+    }
+    if (start > dataSize) {
+      Report(rule::kBlockBounds, place,
+             "the block starts at offset " + Num(start) +
+                 ", past the end of its bucket's data (" + Num(dataSize) +
+                 " bytes)");
+      continue;
+    }
+    if (end > dataSize) {
+      Report(rule::kBlockBounds, place,
+             "the block ends at offset " + Num(end) +
+                 ", past the end of its bucket's data (" + Num(dataSize) +
+                 " bytes)");
+      continue;
+    }
+    if (end <= start) {
+      Report(rule::kBlockBounds, place,
+             end == start ? std::string("the block is empty (0 bytes)")
+                          : "the block ends at offset " + Num(end) +
+                                ", before its start at offset " + Num(start));
+      continue;
+    }
+    uint64_t length = end - start;
+    ++fig.blocks;
+    WordKey key = {{static_cast<unsigned char>('a' + bucket / 26),
+                    static_cast<unsigned char>('a' + bucket % 26), c3, c4}};
+    if (length > fig.largestBlock) {
+      fig.largestBlock = static_cast<uint32_t>(length > UINT32_MAX ? UINT32_MAX
+                                                                   : length);
+      fig.largestBlockKey = KeyText(key);
+    }
+    if (length > DICT_MAX_BLOCK) {
+      Report(rule::kBlockBounds, place,
+             "the block is " + Num(length) +
+                 " bytes long; a reader takes at most 131071");
+    }
+    if (!dataInBody || !keyOk) continue;  // reported above
+    CheckBlock(place, key, Body(dataStart + start, length), length);
+  }
+}
+
+void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
+                         const unsigned char* block, uint64_t length) {
+  DictFigures& fig = result_.figures;
+  uint64_t pos = 0;
+  long index = 0;
+  const unsigned char* prevHead = nullptr;
+  size_t prevLength = 0;
+  for (; pos < length; ++index) {
+    CheckPlace place = blockPlace;
+    place.blockOffset = static_cast<long>(pos);
+    place.entry = index;
+    unsigned char b = block[pos];
+    uint64_t prefix = 1;
+    uint64_t content = b;
+    if (b == 0) {
+      Report(rule::kEntryLength, place,
+             "the length byte is 0; the rest of the block cannot be read");
+      return;
+    }
+    if (b == DICT_LONG_LENGTH) {
+      if (pos + 1 >= length) {
+        Report(rule::kEntryLength, place,
+               "the two-byte length prefix is cut off by the end of the block");
+        return;
+      }
+      prefix = 2;
+      content = uint64_t{block[pos + 1]} + DICT_LONG_LENGTH_BASE;
+    }
+    if (pos + prefix + content > length) {
+      Report(rule::kEntryLength, place,
+             "the entry's " + Num(content) + " bytes of content run " +
+                 Num(pos + prefix + content - length) +
+                 " bytes past the end of the block");
+      return;
+    }
+    const unsigned char* c = block + pos + prefix;
+    pos += prefix + content;
+    ++fig.entries;
+    size_t hl = c[0];
+    if (hl > content - 1) {
+      Report(rule::kHeadWordLength, place,
+             "the head-word length " + Num(hl) + " is more than the " +
+                 Num(content - 1) + " bytes the content leaves for it");
+      prevHead = nullptr;
+      continue;
+    }
+    const unsigned char* head = c + 1;
+    place.headWord.assign(reinterpret_cast<const char*>(head), hl);
+    CountHighBytes(head, hl);
+
+    WordKey own = MakeWordKey(reinterpret_cast<const char*>(head), hl);
+    if (!(own == key)) {
+      Report(rule::kEntryKey, place,
+             "the head word has the key " + Quote(KeyText(own)) +
+                 ", but its block holds the key " + Quote(KeyText(key)));
+    }
+    if (prevHead != nullptr && CompareFolded(head, hl, prevHead, prevLength) < 0) {
+      Report(rule::kEntryOrder, place,
+             "the head word comes after " +
+                 Quote(std::string(reinterpret_cast<const char*>(prevHead),
+                                   prevLength)) +
+                 " but sorts before it");
+    }
+    prevHead = head;
+    prevLength = hl;
+
+    const unsigned char* body = head + hl;
+    size_t bodyLength = content - 1 - hl;
+    if (bodyLength > 0 &&
+        (body[0] == DICT_LINK_MARKER || body[0] == DICT_LINK_MARKER_ALT)) {
+      if (bodyLength < DICT_LINK_SIZE) {
+        Report(rule::kLink, place,
+               "the body begins with a link marker but has no room for its "
+               "LinkOffset");
+        CountHighBytes(body, bodyLength);
+        continue;
+      }
+      ++fig.linkedEntries;
+      CheckLink(place, head, hl, body);
+      CountHighBytes(body + DICT_LINK_SIZE, bodyLength - DICT_LINK_SIZE);
+    } else {
+      CountHighBytes(body, bodyLength);
+    }
+  }
+}
+
+void Checker::CheckLink(const CheckPlace& place, const unsigned char* head,
+                        size_t headLength, const unsigned char* linkBody) {
+  uint16_t offset = DecodeFixed16(linkBody + 1);
+  if (result_.figures.kind != DICT_KIND_LETTER_SECTIONS) {
+    Report(rule::kLink, place,
+           "the entry is linked, but a file of kind " +
+               Num(result_.figures.kind) +
+               " has no letter sections to link into");
+    return;
+  }
+  if (headLength == 0 || !IsAsciiLetter(head[0])) {
+    Report(rule::kLink, place,
+           "the entry is linked, but its head word does not begin with a "
+           "letter A to Z, so it has no letter section");
+    return;
+  }
+  int letter = FoldAsciiCase(head[0]) - 'a';
+  uint16_t size = letterSizes_[letter];
+  if (offset >= size) {
+    Report(rule::kLink, place,
+           "LinkOffset " + Num(offset) + " lies outside the letter section of '" +
+               static_cast<char>('a' + letter) + "' (" + Num(size) + " bytes)");
+    return;
+  }
+  if (!lettersInBody_) return;  // reported once for the whole file
+  const unsigned char* text = Body(letterOffsets_[letter] + offset, size - offset);
+  size_t room = size - offset;
+  size_t window = room < DICT_EXTENDED_WINDOW ? room : DICT_EXTENDED_WINDOW;
+  const void* nul = std::memchr(text, 0, window);
+  if (nul != nullptr) return;
+  std::string where = "the extended text at LinkOffset " + Num(offset) +
+                      " of the letter section of '" +
+                      static_cast<char>('a' + letter) + "'";
+  if (window == DICT_EXTENDED_WINDOW) {
+    Report(rule::kExtendedText, place,
+           where + " has no NUL within 4096 bytes: it is longer than the 4095 "
+                   "bytes a reader takes");
+  } else {
+    Report(rule::kExtendedText, place,
+           where + " runs to the end of the section without a NUL");
+  }
+}
+
+CheckResult Checker::Run() {
+  if (!ReadHeader() || !ReadTables()) return std::move(result_);
+  CheckLetterSections();
+  for (int bucket = 0; bucket < DICT_BUCKETS; ++bucket) CheckBucket(bucket);
+  return std::move(result_);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* bytes,
+                   std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bytes->clear();
+  char chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->append(chunk, n);
+  bool failed = std::ferror(f) != 0;
+  int saved = errno;
+  std::fclose(f);
+  if (failed) {
+    *error = std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+CheckResult CheckDictionary(const std::string& file) {
+  Checker checker(file);
+  return checker.Run();
+}
+
+std::string EscapeBytes(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string DescribePlace(
+    const CheckPlace& place,
+    const std::function<std::string(const std::string&)>& showWord) {
+  std::string s;
+  auto add = [&s](const std::string& part) {
+    if (!s.empty()) s += ", ";
+    s += part;
+  };
+  if (place.letter >= 0)
+    add(std::string("letter section '") + static_cast<char>('a' + place.letter) +
+        "'");
+  if (place.bucket >= 0)
+    add("bucket '" + BucketName(place.bucket) + "' (" + Num(place.bucket) + ")");
+  if (place.record >= 0)
+    add("record " + Num(place.record) + " (" + Num(place.recordInBucket) +
+        " in its bucket)");
+  if (place.blockOffset >= 0) add("block offset " + Num(place.blockOffset));
+  if (place.entry >= 0) {
+    std::string e = "entry " + Num(place.entry);
+    if (!place.headWord.empty())
+      e += " '" + (showWord ? showWord(place.headWord)
+                            : EscapeBytes(place.headWord)) + "'";
+    add(e);
+  }
+  if (s.empty()) s = "file";
+  return s;
+}
+
+unsigned GuessCodePage(const DictFigures& figures) {
+  if (figures.highBytes == 0) return 0;
+  return figures.highBytesInPairs * 10 >= figures.highBytes * 9 ? 936 : 1252;
+}
+
+}  // namespace lexora
