@@ -76,6 +76,10 @@ class CDictEngine : public CDictEngineBase {
   // Tests reach the internal operations through this class.
   friend class CDictEngineProbe;
 
+  // Open's steps after the engine has been emptied; Open itself makes
+  // every bucket count as empty when they fail.
+  uint16_t OpenDictionary(const char* path);
+
   // Block location. Outputs are written only on success.
   uint16_t LocateBlock(const char* word, uint32_t* start, int32_t* length,
                        uint32_t* end);
@@ -86,7 +90,12 @@ class CDictEngine : public CDictEngineBase {
   int GetRecordBlock(const unsigned char* record, uint32_t* start,
                      int32_t* length, int32_t position, int32_t bucket);
 
-  // Lookup stages.
+  // Lookup stages. Each output buffer follows the two-call protocol: a call
+  // without a buffer reports the size needed in *length or *size; the call
+  // with a buffer takes the size reported as the buffer's capacity in the
+  // same variable and fails with DICT_ERR_NOTFOUND, writing nothing, when
+  // the result would need more (the file changed between the calls).
+  // BuildResultRecords then returns -1 instead of the size.
   uint16_t ResolveHeadWord(const char* word, char* buffer, int32_t* length);
   uint16_t FindHeadWord(const char* query, int32_t blockLength, char* buffer,
                         int32_t* length);

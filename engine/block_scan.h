@@ -1,0 +1,110 @@
+// Helpers shared by the engine's readers of index tables and blocks. Every
+// one of them stays within the table or block it is given.
+#ifndef LEXORA_ENGINE_BLOCK_SCAN_H_
+#define LEXORA_ENGINE_BLOCK_SCAN_H_
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/format.h"
+#include "engine/xfile/xfile.h"
+
+namespace lexora::engine {
+
+// Bucket numbers from this value up count as absent: the header's bucket
+// count less one, but never beyond the 676 buckets the tables hold, and 0
+// (every bucket absent) for a count of 0 or 1.
+inline int32_t BucketLimit(const unsigned char* header) {
+  const int32_t limit =
+      static_cast<int32_t>(DecodeFixed16(header + DICT_HDR_BUCKET_COUNT)) - 1;
+  if (limit < 0) return 0;
+  return limit < DICT_BUCKETS ? limit : DICT_BUCKETS;
+}
+
+// Records of bucket b, 0 <= b < 676. A damaged table whose entries
+// decrease gives 0 or below: an empty bucket.
+inline int32_t BucketRecordCount(const uint16_t* table, int32_t b) {
+  return static_cast<int32_t>(table[b + 1]) - static_cast<int32_t>(table[b]);
+}
+
+// Whether a located block can be read into the block buffer: a block of 0
+// bytes or less, or of 131072 bytes or more, would not fit.
+inline bool BlockFits(int32_t length) {
+  return length > 0 && length < static_cast<int32_t>(DICT_BLOCK_BUFFER_SIZE);
+}
+
+// Reads the located block [start, start + length) whole into the block
+// buffer. Its bytes are zeroed first, so that a short read leaves nothing
+// stale to be scanned. Returns 0, DICT_ERR_PARAM without a block buffer,
+// or DICT_ERR_NOTFOUND for a block that does not fit or a failed read.
+inline uint16_t ReadBlock(uint32_t body, unsigned char* blockBuffer,
+                          uint32_t start, int32_t length) {
+  if (blockBuffer == nullptr) return DICT_ERR_PARAM;
+  if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
+  std::memset(blockBuffer, 0, static_cast<size_t>(length));
+  if (CF_ReadFile(body, blockBuffer, start, static_cast<uint32_t>(length)) ==
+      0)
+    return DICT_ERR_NOTFOUND;
+  return DICT_OK;
+}
+
+inline bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A head word is at most 255 bytes: its length is one byte.
+constexpr int32_t kMaxHeadWord = 255;
+
+// One entry of a data block as a scan sees it.
+struct BlockEntry {
+  const unsigned char* headWord;  // hl bytes, not terminated
+  uint8_t hl;
+  uint16_t contentLess1;  // L - 1: the head word and the body
+};
+
+// Reads the entry at *pos of a block of size bytes and moves *pos past it.
+// Returns false, with *pos unchanged, when the scan pass must end there:
+// *pos is at or past the end, the length prefix or the content would run
+// past the block's end, or the entry is damaged (content length 0, or a
+// head-word length beyond its content). Reads no byte at or beyond size.
+inline bool NextBlockEntry(const unsigned char* block, int32_t size,
+                           int32_t* pos, BlockEntry* entry) {
+  int32_t p = *pos;
+  if (p < 0 || p >= size) return false;
+  int32_t content = block[p++];
+  if (content == DICT_LONG_LENGTH) {
+    if (p >= size) return false;
+    content = block[p++] + DICT_LONG_LENGTH_BASE;
+  }
+  if (content == 0 || content > size - p) return false;
+  const uint8_t hl = block[p];
+  if (hl > content - 1) return false;
+  entry->headWord = block + p + 1;
+  entry->hl = hl;
+  entry->contentLess1 = static_cast<uint16_t>(content - 1);
+  *pos = p + content;
+  return true;
+}
+
+// Whether the first n bytes of a, A-Z folded to a-z, are not less than
+// those of b folded the same way (unsigned bytes, first difference counts).
+inline bool FoldedNotLess(const unsigned char* a, const unsigned char* b,
+                          size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = FoldAsciiCase(a[i]);
+    const unsigned char y = FoldAsciiCase(b[i]);
+    if (x != y) return x > y;
+  }
+  return true;
+}
+
+// The length of s without the blanks at its end.
+inline int32_t LengthWithoutTrailingBlanks(const unsigned char* s,
+                                           int32_t n) {
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return n;
+}
+
+}  // namespace lexora::engine
+
+#endif  // LEXORA_ENGINE_BLOCK_SCAN_H_

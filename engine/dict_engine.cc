@@ -1,0 +1,151 @@
+// The engine's life: construction, Open, Close and destruction.
+#include "engine/dict_engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/block_scan.h"
+#include "engine/xfile/xfile.h"
+
+namespace {
+
+// The value the engine hands the file-access library before every open,
+// lookup and list build.
+constexpr int32_t kXfileSetting = 8;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads exactly n bytes at the current position; false when fewer come.
+// The destination is zeroed first.
+bool ReadExactly(std::FILE* f, unsigned char* dest, size_t n) {
+  std::memset(dest, 0, n);
+  return std::fread(dest, 1, n, f) == n;
+}
+
+}  // namespace
+
+CDictEngine::CDictEngine()
+    : m_bExtendedText(1),
+      m_hBody(0),
+      m_pBlockBuffer(nullptr),
+      m_pWordList(nullptr),
+      m_Header(),
+      m_BucketTable(),
+      m_BucketOffsets(),
+      m_dwSubIndexStart(0),
+      m_LetterSectionSizes(),
+      m_LetterSectionOffsets() {}
+
+CDictEngine::~CDictEngine() { CDictEngine::Close(); }
+
+uint16_t CDictEngine::Close() {
+  delete[] m_pBlockBuffer;
+  m_pBlockBuffer = nullptr;
+  if (m_hBody != 0) CF_FreeFile(m_hBody);
+  m_hBody = 0;
+  ReleaseWordList();
+  return DICT_OK;
+}
+
+uint16_t CDictEngine::Open(const char* path) {
+  const uint16_t result = OpenDictionary(path);
+  // After a failed open every bucket counts as empty, so lookups and list
+  // builds fail without reading anything the failed open left half-filled.
+  if (result != DICT_OK) std::memset(m_BucketTable, 0, sizeof(m_BucketTable));
+  return result;
+}
+
+uint16_t CDictEngine::OpenDictionary(const char* path) {
+  CDictEngine::Close();
+
+  m_pBlockBuffer = new (std::nothrow) unsigned char[DICT_BLOCK_BUFFER_SIZE]();
+  m_hBody = 0;
+  m_pWordList = nullptr;
+  m_bExtendedText = 1;
+  CF_SetSize(kXfileSetting);
+  if (m_pBlockBuffer == nullptr) return DICT_ERR_NOMEM;
+
+  if (path == nullptr || path[0] == '\0') return DICT_ERR_NOTFOUND;
+
+  uint32_t base = 0;
+  {
+    File file(std::fopen(path, "rb"));
+    if (!file) return DICT_ERR_NOTFOUND;
+
+    unsigned char magic[4];
+    if (!ReadExactly(file.get(), magic, sizeof(magic))) return DICT_ERR_FORMAT;
+    if (DecodeFixed32(magic) == DICT_PREAMBLE_MAGIC) {
+      unsigned char preamble[DICT_PREAMBLE_SIZE];
+      if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+          !ReadExactly(file.get(), preamble, sizeof(preamble)))
+        return DICT_ERR_FORMAT;
+      base = static_cast<uint32_t>(DICT_PREAMBLE_SIZE) +
+             static_cast<uint32_t>(DICT_PREAMBLE_RECORD_SIZE) *
+                 DecodeFixed16(preamble + DICT_PREAMBLE_COUNT_OFFSET);
+    }
+    if (std::fseek(file.get(), static_cast<long>(base), SEEK_SET) != 0 ||
+        !ReadExactly(file.get(), m_Header, sizeof(m_Header)))
+      return DICT_ERR_FORMAT;
+  }  // the file is closed here, once; the body is read through the library
+
+  const uint16_t bodyOffset = DecodeFixed16(m_Header + DICT_HDR_BODY_OFFSET);
+  m_hBody = CF_LoadFile(path, base + bodyOffset, m_Header, bodyOffset);
+  if (m_hBody == 0) return DICT_ERR_FORMAT;
+
+  const bool letterSections =
+      m_Header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS;
+  uint32_t tableStart = 0;
+  std::memset(m_LetterSectionSizes, 0, sizeof(m_LetterSectionSizes));
+  std::memset(m_LetterSectionOffsets, 0, sizeof(m_LetterSectionOffsets));
+  if (letterSections) {
+    unsigned char sizes[DICT_LETTER_SIZES_BYTES] = {};
+    if (CF_ReadFile(m_hBody, sizes, 0, sizeof(sizes)) == 0)
+      return DICT_ERR_NOTFOUND;
+    for (int i = 0; i < DICT_LETTERS; ++i)
+      m_LetterSectionSizes[i] = DecodeFixed16(sizes + 2 * i);
+    tableStart = static_cast<uint32_t>(DICT_LETTER_SIZES_BYTES);
+  }
+
+  {
+    unsigned char table[DICT_BUCKET_TABLE_BYTES] = {};
+    if (CF_ReadFile(m_hBody, table, tableStart, sizeof(table)) !=
+        DICT_BUCKET_TABLE_BYTES)
+      return DICT_ERR_NOTFOUND;
+    for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+      m_BucketTable[i] = DecodeFixed16(table + 2 * i);
+  }
+
+  std::unique_ptr<unsigned char[]> sizes(
+      new (std::nothrow) unsigned char[DICT_BUCKET_SIZES_BYTES]());
+  if (!sizes) return DICT_ERR_NOMEM;
+  if (CF_ReadFile(m_hBody, sizes.get(),
+                  tableStart + static_cast<uint32_t>(DICT_BUCKET_TABLE_BYTES),
+                  DICT_BUCKET_SIZES_BYTES) == 0)
+    return DICT_ERR_NOTFOUND;
+
+  // Every offset is 32-bit logical body arithmetic; a damaged header or
+  // size table only makes later reads fail or come up short.
+  m_dwSubIndexStart = tableStart + DICT_SUBINDEX_AFTER_TABLES;
+  uint32_t at = m_dwSubIndexStart +
+                static_cast<uint32_t>(m_Header[DICT_HDR_SUBINDEX_REC_SIZE]) *
+                    (static_cast<uint32_t>(DecodeFixed16(
+                         m_Header + DICT_HDR_SUBINDEX_COUNT)) +
+                     1);
+  if (letterSections) {
+    for (int i = 0; i < DICT_LETTERS; ++i) {
+      m_LetterSectionOffsets[i] = at;
+      at += m_LetterSectionSizes[i];
+    }
+  }
+  for (int i = 0; i < DICT_BUCKETS; ++i) {
+    m_BucketOffsets[i] = at;
+    at += DecodeFixed32(sizes.get() + 4 * i);
+  }
+  m_BucketOffsets[DICT_BUCKETS] = at;
+  return DICT_OK;
+}

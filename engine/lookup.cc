@@ -1,0 +1,251 @@
+// Word lookup: resolve the stored head word that answers a word, let
+// Compare judge it, and write the head word's entry as result records.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/block_scan.h"
+#include "engine/dict_engine.h"
+#include "engine/xfile/xfile.h"
+
+using lexora::engine::BlockEntry;
+using lexora::engine::BlockFits;
+using lexora::engine::FoldedNotLess;
+using lexora::engine::IsAsciiLetter;
+using lexora::engine::kMaxHeadWord;
+using lexora::engine::LengthWithoutTrailingBlanks;
+using lexora::engine::NextBlockEntry;
+using lexora::engine::ReadBlock;
+
+namespace {
+
+constexpr int32_t kXfileSetting = 8;
+constexpr uint8_t kLookupNoExtendedText = 3;
+
+int32_t LengthOf(const char* s) {
+  const size_t n = std::strlen(s);
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+bool StartsWithLink(const unsigned char* body, int32_t bodyLength) {
+  // A link is a marker and a u16 offset; a shorter body that begins with a
+  // marker has no room for the offset and is read as plain text.
+  return bodyLength >= static_cast<int32_t>(DICT_LINK_SIZE) &&
+         (body[0] == DICT_LINK_MARKER || body[0] == DICT_LINK_MARKER_ALT);
+}
+
+}  // namespace
+
+uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
+                             int* size, uint16_t flag) {
+  CF_SetSize(kXfileSetting);
+  if (word == nullptr) return DICT_ERR_PARAM;
+  m_bExtendedText = flag == kLookupNoExtendedText ? 0 : 1;
+  const int32_t wordLength = LengthOf(word);
+
+  int32_t headSize = 0;
+  uint16_t result = ResolveHeadWord(word, nullptr, &headSize);
+  if (result != DICT_OK) return result;
+  if (headSize <= 0) return DICT_ERR_NOTFOUND;
+  std::unique_ptr<char[]> headWord(new (std::nothrow) char[headSize]());
+  if (!headWord) return DICT_ERR_NOMEM;
+  // The fill call gets the reported size as its capacity: should the file
+  // have changed since, it fails rather than overrun the buffer.
+  int32_t capacity = headSize;
+  result = ResolveHeadWord(word, headWord.get(), &capacity);
+  if (result != DICT_OK) return result;
+
+  if (!Compare(word, wordLength, headWord.get(), LengthOf(headWord.get()),
+               flag))
+    return DICT_ERR_PARAM;
+
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int32_t length = 0;
+  if (LocateBlock(headWord.get(), &start, &length, &end) != DICT_OK)
+    return DICT_ERR_NOTFOUND;
+  if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
+  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK)
+    return DICT_ERR_NOTFOUND;
+  return FindEntry(headWord.get(), buffer, length, size);
+}
+
+uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
+                                      int32_t* length) {
+  if (word == nullptr) return DICT_ERR_PARAM;
+  uint32_t start = 0;
+  uint32_t end = 0;
+  int32_t blockLength = 0;
+  if (LocateBlock(word, &start, &blockLength, &end) != DICT_OK)
+    return DICT_ERR_NOTFOUND;
+  if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
+  const uint16_t result =
+      ReadBlock(m_hBody, m_pBlockBuffer, start, blockLength);
+  if (result != DICT_OK) return result;
+  return FindHeadWord(word, blockLength, buffer, length);
+}
+
+uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
+                                   char* buffer, int32_t* length) {
+  if (query == nullptr) return DICT_ERR_PARAM;
+  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
+  // The block must lie within the block buffer.
+  if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
+  const unsigned char* block = m_pBlockBuffer;
+  const auto* q = reinterpret_cast<const unsigned char*>(query);
+
+  // Gives the first t bytes of a head word; the fill call's *length is the
+  // buffer's capacity.
+  auto take = [&](const unsigned char* headWord, int32_t t) -> uint16_t {
+    if (buffer != nullptr) {
+      if (t + 1 > *length) return DICT_ERR_NOTFOUND;
+      std::memcpy(buffer, headWord, static_cast<size_t>(t));
+      buffer[t] = '\0';
+    }
+    *length = t + 1;
+    return DICT_OK;
+  };
+
+  // Each round scans the block twice for the query's first Q bytes; when
+  // nothing is taken the query loses its last byte.
+  for (int32_t Q = LengthOf(query);; --Q) {
+    BlockEntry e;
+    // Pass 1: an entry of another key, or the exact stored form.
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      const int32_t t = LengthWithoutTrailingBlanks(e.headWord, e.hl);
+      const char* h = reinterpret_cast<const char*>(e.headWord);
+      if (KeysMatch(query, Q, h, t) == 0 ||
+          (t == Q && std::memcmp(e.headWord, q, static_cast<size_t>(t)) == 0))
+        return take(e.headWord, t);
+    }
+    // Pass 2: the first head word not less than the query, case folded.
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      if (e.hl < Q) continue;
+      if (FoldedNotLess(e.headWord, q, static_cast<size_t>(Q)))
+        return take(e.headWord, e.hl);
+    }
+    if (Q == 0) return DICT_ERR_NOTFOUND;
+    // No head word is longer than 255 bytes, and the key sees only four:
+    // a longer query takes nothing more until it is that short.
+    if (Q > kMaxHeadWord + 1) Q = kMaxHeadWord + 1;
+  }
+}
+
+int32_t CDictEngine::KeysMatch(const char* a, int32_t aLength, const char* b,
+                               int32_t bLength) {
+  if (a == nullptr || b == nullptr) return 0;
+  const WordKey ka = MakeWordKey(a, aLength > 0 ? aLength : 0);
+  const WordKey kb = MakeWordKey(b, bLength > 0 ? bLength : 0);
+  return ka == kb ? 1 : 0;
+}
+
+uint16_t CDictEngine::FindEntry(const char* headWord, unsigned char* buffer,
+                                int32_t blockLength, int32_t* size) {
+  if (headWord == nullptr) return DICT_ERR_PARAM;
+  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
+  if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
+  const unsigned char* block = m_pBlockBuffer;
+  const auto* h = reinterpret_cast<const unsigned char*>(headWord);
+
+  auto take = [&](const BlockEntry& e) -> uint16_t {
+    // -1: the records would not fit the caller's buffer.
+    if (BuildResultRecords(e.headWord, e.contentLess1, e.hl, buffer, size) < 0)
+      return DICT_ERR_NOTFOUND;
+    return DICT_OK;
+  };
+
+  for (int32_t H = LengthOf(headWord);; --H) {
+    BlockEntry e;
+    // Pass 1, on the stored head word with its trailing blanks.
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      const char* stored = reinterpret_cast<const char*>(e.headWord);
+      if (KeysMatch(headWord, H, stored, e.hl) == 0 ||
+          (e.hl == H && std::memcmp(e.headWord, h, static_cast<size_t>(H)) == 0))
+        return take(e);
+    }
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      if (e.hl < H) continue;
+      if (FoldedNotLess(e.headWord, h, static_cast<size_t>(H))) return take(e);
+    }
+    if (H == 0) return DICT_ERR_NOTFOUND;
+    if (H > kMaxHeadWord + 1) H = kMaxHeadWord + 1;
+  }
+}
+
+int32_t CDictEngine::BuildResultRecords(const unsigned char* headWord,
+                                        uint16_t contentLess1, uint8_t hl,
+                                        unsigned char* buffer, int32_t* size) {
+  const int32_t D = contentLess1;
+  const int32_t L = D + 1;
+  if (headWord == nullptr || hl > D) return -1;
+  const unsigned char* body = headWord + hl;
+  const int32_t bodyLength = D - hl;
+  // In the fill call *size is the capacity of the buffer.
+  const int32_t capacity = buffer != nullptr ? *size : 0;
+
+  if (!StartsWithLink(body, bodyLength)) {
+    const int32_t total = D + 4;
+    if (buffer != nullptr) {
+      if (total > capacity) return -1;
+      buffer[0] = DICT_REC_ENTRY;
+      EncodeFixed16(buffer + 1, static_cast<uint16_t>(L));
+      buffer[3] = hl;
+      std::memcpy(buffer + 4, headWord, static_cast<size_t>(D));
+    }
+    *size = total;
+    return total;
+  }
+
+  // Only a head word that begins with a letter has a section to point
+  // into, and only while the extended text is switched on is it read.
+  const unsigned char c = hl > 0 ? headWord[0] : 0;
+  const uint16_t linkOffset = DecodeFixed16(body + 1);
+  const bool readText = m_bExtendedText != 0 && IsAsciiLetter(c);
+  int32_t E = 0;
+  if (readText) E = std::max(0, ReadExtendedText(c, linkOffset, 0, nullptr));
+  const int32_t total = L + 3 + E;
+  if (buffer != nullptr) {
+    if (total > capacity) return -1;
+    buffer[0] = DICT_REC_ENTRY;
+    EncodeFixed16(buffer + 1, static_cast<uint16_t>(L - 3));
+    buffer[3] = hl;
+    std::memcpy(buffer + 4, headWord, hl);
+    std::memcpy(buffer + 4 + hl, body + DICT_LINK_SIZE,
+                static_cast<size_t>(bodyLength) - DICT_LINK_SIZE);
+    unsigned char* extended = buffer + L;
+    extended[0] = DICT_REC_EXTENDED;
+    EncodeFixed16(extended + 1, static_cast<uint16_t>(E));
+    if (readText) ReadExtendedText(c, linkOffset, E, extended + 3);
+  }
+  *size = total;
+  return total;
+}
+
+int32_t CDictEngine::ReadExtendedText(unsigned char c, uint16_t linkOffset,
+                                      int32_t expected, unsigned char* dest) {
+  if (!IsAsciiLetter(c)) return -1;
+  if (expected > static_cast<int32_t>(DICT_EXTENDED_WINDOW)) return -1;
+  // A dictionary without letter sections has nothing for a link to point
+  // into.
+  if (m_Header[DICT_HDR_KIND] != DICT_KIND_LETTER_SECTIONS) return -1;
+
+  unsigned char window[DICT_EXTENDED_WINDOW] = {};
+  CF_ReadFile(m_hBody, window,
+              m_LetterSectionOffsets[FoldAsciiCase(c) - 'a'] + linkOffset,
+              sizeof(window));
+  const void* nul = std::memchr(window, 0, sizeof(window));
+  const int32_t n =
+      nul != nullptr
+          ? static_cast<int32_t>(static_cast<const unsigned char*>(nul) - window)
+          : static_cast<int32_t>(sizeof(window));
+  if (dest != nullptr) {
+    // Exactly the expected bytes are written: the text, cut short or padded
+    // with zeros should it have changed since its length was taken.
+    const int32_t room = std::max(0, expected);
+    const int32_t copied = std::min(n, room);
+    std::memcpy(dest, window, static_cast<size_t>(copied));
+    std::memset(dest + copied, 0, static_cast<size_t>(room - copied));
+  }
+  return n;
+}
