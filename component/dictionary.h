@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -35,8 +36,10 @@ class CDictionary {
   HRESULT Close();
 
   // For C++ callers only (not part of IDictionary): the result records of
-  // the last successful lookup and their length. The pointer is borrowed
-  // and valid until the next Lookup or the object's end.
+  // the last successful lookup and their length (null and 0 before the
+  // first one). A failed lookup leaves them as they were, like the texts.
+  // The pointer is borrowed and valid until the next Lookup or the
+  // object's end.
   const unsigned char* LastResult() const;
   int32_t LastResultLength() const;
 
@@ -60,6 +63,8 @@ class CDictionary {
   void AppendSegment(const unsigned char* segment, int length,
                      unsigned char openingByte);
   static char* ExpandEllipses(const unsigned char* bytes, int count);
+  // Appends to the NUL-ended text in dest, a field of destSize bytes; what
+  // does not fit is cut at a whole character.
   static void AppendMbcs(char* dest, size_t destSize, const char* source,
                          int count);
 
@@ -73,6 +78,9 @@ class CDictionary {
   // Whether the engine holds a dictionary: false after a failed Open, so
   // that no lookup reaches an engine that released its dictionary.
   bool m_bEngineOpen;
+  // A copy of the records of the last successful lookup, for LastResult:
+  // m_pResult may be replaced or refilled by a lookup that then fails.
+  std::vector<unsigned char> m_LastRecords;
 };
 
 #endif  // LEXORA_COMPONENT_DICTIONARY_H_

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/win_types.h"
 
 namespace lexora::platform {
@@ -20,6 +21,17 @@ char PathSeparator();
 // the NUL, 0 on failure; a name that does not fit is cut to size - 1
 // bytes and size is returned.
 size_t ModuleFileName(char* buf, size_t size);
+
+// The code page in which ModuleFileName answers, for reading the name as
+// text when looking for its last separator: the ANSI code page on Windows;
+// elsewhere names are UTF-8 (65001), where no byte is a lead byte.
+inline unsigned int ModuleNameCodePage() {
+#if defined(_WIN32)
+  return AnsiCodePage();
+#else
+  return 65001;
+#endif
+}
 
 // A path given at the interface (n UTF-16 units) as the engine wants it:
 // the ANSI code page on Windows, UTF-8 elsewhere.

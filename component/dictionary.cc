@@ -1,0 +1,191 @@
+// CDictionary: opening and closing through the engine, the lookup itself
+// and the three texts at the interface.
+#include "component/dictionary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "component/default_path.h"
+#include "engine/dict_engine.h"
+#include "engine/format.h"
+#include "platform/bstr.h"
+#include "platform/codepage.h"
+#include "platform/module_path.h"
+
+namespace {
+
+// The work buffer of a lookup: a word of kWorkBufferSize - 1 bytes or more
+// in the ANSI code page is never looked up.
+constexpr int kWorkBufferSize = 512;
+// A new result buffer gets this much more than the result needs.
+constexpr size_t kResultSlack = 64;
+
+// The units of s up to its first NUL character.
+size_t UnitsBeforeNul(BSTR s) {
+  const unsigned int n = SysStringLen(s);
+  size_t i = 0;
+  while (i < n && s[i] != 0) ++i;
+  return i;
+}
+
+// A new BSTR holding text (ANSI) in UTF-16.
+HRESULT TextToBstr(const char* text, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  try {
+    const std::u16string wide =
+        lexora::platform::AnsiToWide(text, std::strlen(text));
+    BSTR s = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                               static_cast<unsigned int>(wide.size()));
+    if (s == nullptr) return E_OUTOFMEMORY;
+    *out = s;
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace
+
+CDictionary::CDictionary()
+    : m_pEngine(nullptr),
+      m_pResult(nullptr),
+      m_nResultLen(0),
+      m_szTitle{},
+      m_szPhonetic{},
+      m_szExplain{},
+      m_nOpenCount(0),
+      m_bEngineOpen(false) {}
+
+CDictionary::~CDictionary() {
+  delete m_pEngine;
+  m_pEngine = nullptr;
+  std::free(m_pResult);
+  m_pResult = nullptr;
+}
+
+CDictEngineBase* CDictionary::CreateEngine() {
+  try {
+    return new (std::nothrow) CDictEngine();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HRESULT CDictionary::get_SrcLanguageId(LONG*) { return S_OK; }
+HRESULT CDictionary::put_SrcLanguageId(LONG) { return S_OK; }
+HRESULT CDictionary::get_DestLanguageId(LONG*) { return S_OK; }
+HRESULT CDictionary::put_DestLanguageId(LONG) { return S_OK; }
+
+HRESULT CDictionary::Open(BSTR bstrPath) {
+  try {
+    std::string path;
+    if (bstrPath == nullptr) {
+      char moduleName[lexora::kModulePathRoom];
+      const size_t n =
+          lexora::platform::ModuleFileName(moduleName, sizeof(moduleName));
+      // A name that filled the buffer was cut and names another file.
+      if (n == 0 || n >= sizeof(moduleName)) return E_OUTOFMEMORY;
+      char defaultPath[lexora::kModulePathRoom];
+      if (!lexora::MakeDefaultDictionaryPath(
+              moduleName, lexora::platform::PathSeparator(),
+              lexora::platform::ModuleNameCodePage(), defaultPath,
+              sizeof(defaultPath)))
+        return E_OUTOFMEMORY;
+      path = defaultPath;
+    } else {
+      path = lexora::platform::PathFromWide(bstrPath, UnitsBeforeNul(bstrPath));
+    }
+    if (m_pEngine == nullptr) {
+      m_pEngine = CreateEngine();
+      if (m_pEngine == nullptr) return E_OUTOFMEMORY;
+    }
+    if (m_pEngine->Open(path.c_str()) != DICT_OK) {
+      // The engine released whatever it held before it tried.
+      m_bEngineOpen = false;
+      return S_FALSE;
+    }
+    ++m_nOpenCount;
+    m_bEngineOpen = true;
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT CDictionary::Close() {
+  // A Close with nothing left to match keeps the count at 0.
+  if (m_pEngine != nullptr && m_nOpenCount > 0) {
+    --m_nOpenCount;
+    if (m_nOpenCount == 0) {
+      m_pEngine->Close();
+      m_bEngineOpen = false;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
+  try {
+    if (m_pEngine == nullptr || m_nOpenCount <= 0 || !m_bEngineOpen ||
+        bstrWord == nullptr)
+      return S_FALSE;
+    if (SysStringLen(bstrWord) == 0) return S_FALSE;
+    // Head words are English: a word beginning with U+00FF or above has
+    // none.
+    if (bstrWord[0] >= 255) return S_FALSE;
+    const std::string word =
+        lexora::platform::WideToAnsi(bstrWord, UnitsBeforeNul(bstrWord));
+    if (word.size() >= static_cast<size_t>(kWorkBufferSize) - 1)
+      return S_FALSE;
+
+    char work[kWorkBufferSize];
+    FindInflectedForm(word.c_str(), work, kWorkBufferSize);
+
+    const uint16_t flag = static_cast<uint16_t>(lFlag);
+    int length = 0;
+    if (m_pEngine->Lookup(work, nullptr, &length, flag) != DICT_OK)
+      return S_FALSE;
+    if (length <= 0) return S_FALSE;
+    // After a failed allocation the buffer is null whatever the length.
+    if (length > m_nResultLen || m_pResult == nullptr) {
+      std::free(m_pResult);
+      m_pResult = static_cast<unsigned char*>(
+          std::malloc(static_cast<size_t>(length) + kResultSlack));
+    }
+    m_nResultLen = length;
+    if (m_pResult == nullptr) return S_FALSE;
+    // The fill call gets the reported size as the buffer's capacity.
+    if (m_pEngine->Lookup(work, m_pResult, &length, flag) != DICT_OK)
+      return S_FALSE;
+    if (length <= 0 || length > m_nResultLen) return S_FALSE;
+    m_nResultLen = length;
+
+    m_LastRecords.assign(m_pResult, m_pResult + m_nResultLen);
+    FormatResult();
+    return S_OK;
+  } catch (...) {
+    return S_FALSE;
+  }
+}
+
+HRESULT CDictionary::GetTitle(BSTR* bstrTitle) {
+  return TextToBstr(m_szTitle, bstrTitle);
+}
+
+HRESULT CDictionary::GetExplain(BSTR* bstrExplain) {
+  return TextToBstr(m_szExplain, bstrExplain);
+}
+
+HRESULT CDictionary::GetPhonetic(BSTR* bstrPhonetic) {
+  return TextToBstr(m_szPhonetic, bstrPhonetic);
+}
+
+const unsigned char* CDictionary::LastResult() const {
+  return m_LastRecords.empty() ? nullptr : m_LastRecords.data();
+}
+
+int32_t CDictionary::LastResultLength() const {
+  return static_cast<int32_t>(m_LastRecords.size());
+}
