@@ -1,0 +1,264 @@
+#include "writer/dict_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/format.h"
+
+namespace lexora {
+
+namespace {
+
+bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string BucketName(int bucket) {
+  std::string s = "'..' (" + std::to_string(bucket) + ")";
+  s[1] = static_cast<char>('a' + bucket / 26);
+  s[2] = static_cast<char>('a' + bucket % 26);
+  return s;
+}
+
+// The body as the file-access library serves it: the bytes after the
+// header's BodyOffset, read by logical offset.
+class Body {
+ public:
+  Body(const unsigned char* p, uint64_t n) : p_(p), n_(n) {}
+  uint64_t size() const { return n_; }
+  // The bytes [offset, offset + length), or null when any lies outside.
+  const unsigned char* At(uint64_t offset, uint64_t length) const {
+    if (offset > n_ || length > n_ - offset) return nullptr;
+    return p_ + offset;
+  }
+
+ private:
+  const unsigned char* p_;
+  uint64_t n_;
+};
+
+class Reader {
+ public:
+  Reader(const std::string& file, DictContents* out)
+      : file_(reinterpret_cast<const unsigned char*>(file.data())),
+        size_(file.size()),
+        out_(out) {}
+
+  bool Run(std::string* error);
+
+ private:
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+  bool ReadBucket(const Body& body, int bucket);
+  bool ReadBlock(const Body& body, const std::string& place,
+                 const unsigned char* block, uint32_t length);
+  std::string ExtendedText(const Body& body, unsigned char first,
+                           uint16_t link) const;
+
+  const unsigned char* file_;
+  uint64_t size_;
+  DictContents* out_;
+  std::string error_;
+
+  uint8_t kind_ = 0;
+  uint32_t subIndexStart_ = 0;
+  uint16_t bucketTable_[DICT_BUCKET_TABLE_ENTRIES] = {};
+  uint32_t bucketOffsets_[DICT_BUCKET_TABLE_ENTRIES] = {};
+  uint32_t sectionOffsets_[DICT_LETTERS] = {};
+};
+
+bool Reader::Run(std::string* error) {
+  *out_ = DictContents();
+  bool ok = [&] {
+    uint64_t base = 0;
+    if (size_ >= 4 && DecodeFixed32(file_) == DICT_PREAMBLE_MAGIC) {
+      if (size_ < DICT_PREAMBLE_SIZE)
+        return Fail("the file is shorter than its EDAT preamble");
+      const uint16_t records = DecodeFixed16(file_ + DICT_PREAMBLE_COUNT_OFFSET);
+      out_->options.preamble = true;
+      out_->options.preambleRecords = records;
+      base = DICT_PREAMBLE_SIZE + uint64_t{DICT_PREAMBLE_RECORD_SIZE} * records;
+    }
+    if (base > size_ || size_ - base < DICT_HEADER_SIZE)
+      return Fail("the file is too short to hold its 176-byte header");
+    const unsigned char* h = file_ + base;
+    kind_ = h[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS ? 1 : 0;
+    out_->options.kind = kind_;
+    if (std::equal(DICT_WRITER_TAG, DICT_WRITER_TAG + 4,
+                   reinterpret_cast<const char*>(h + DICT_HDR_WRITER_TAG))) {
+      out_->hasWriterTag = true;
+      out_->options.codePage = DecodeFixed16(h + DICT_HDR_WRITER_CODEPAGE);
+    }
+    const uint64_t bodyStart = base + DecodeFixed16(h + DICT_HDR_BODY_OFFSET);
+    if (bodyStart > size_) return Fail("the body starts past the end of the file");
+    const Body body(file_ + bodyStart, size_ - bodyStart);
+
+    uint32_t tables = 0;
+    uint16_t sectionSizes[DICT_LETTERS] = {};
+    if (kind_ == 1) {
+      const unsigned char* p = body.At(0, DICT_LETTER_SIZES_BYTES);
+      if (!p) return Fail("the body is too short for its letter-section sizes");
+      for (int i = 0; i < DICT_LETTERS; ++i)
+        sectionSizes[i] = DecodeFixed16(p + 2 * i);
+      tables = DICT_LETTER_SIZES_BYTES;
+    }
+    const unsigned char* t = body.At(tables, DICT_BUCKET_TABLE_BYTES);
+    const unsigned char* s =
+        body.At(tables + DICT_BUCKET_TABLE_BYTES, DICT_BUCKET_SIZES_BYTES);
+    if (!t || !s) return Fail("the body is too short for its bucket tables");
+    for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+      bucketTable_[i] = DecodeFixed16(t + 2 * i);
+
+    // Offsets as the engine computes them, in 32-bit arithmetic.
+    subIndexStart_ = tables + DICT_SUBINDEX_AFTER_TABLES;
+    uint32_t g = subIndexStart_ +
+                 uint32_t{h[DICT_HDR_SUBINDEX_REC_SIZE]} *
+                     (uint32_t{DecodeFixed16(h + DICT_HDR_SUBINDEX_COUNT)} + 1);
+    if (kind_ == 1) {
+      for (int i = 0; i < DICT_LETTERS; ++i) {
+        sectionOffsets_[i] = g;
+        g += sectionSizes[i];
+      }
+    }
+    for (int i = 0; i < DICT_BUCKETS; ++i) {
+      bucketOffsets_[i] = g;
+      g += DecodeFixed32(s + 4 * i);
+    }
+    bucketOffsets_[DICT_BUCKETS] = g;
+
+    const int bucketCount = DecodeFixed16(h + DICT_HDR_BUCKET_COUNT);
+    const int limit = std::min(bucketCount - 1, DICT_BUCKETS);
+    for (int j = 0; j < limit; ++j)
+      if (!ReadBucket(body, j)) return false;
+    return true;
+  }();
+  if (!ok && error) *error = error_;
+  return ok;
+}
+
+bool Reader::ReadBucket(const Body& body, int j) {
+  const int n = int{bucketTable_[j + 1]} - int{bucketTable_[j]};
+  if (n <= 0) return true;
+  const unsigned char* records =
+      body.At(uint64_t{subIndexStart_} + DICT_SUBINDEX_RECORD_SIZE * bucketTable_[j],
+              uint64_t{DICT_SUBINDEX_RECORD_SIZE} * n);
+  if (!records)
+    return Fail("bucket " + BucketName(j) +
+                ": its sub-index records lie past the end of the file");
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * i;
+    const uint32_t start = bucketOffsets_[j] + DecodeFixed32(r + 2);
+    const uint32_t end =
+        i + 1 < n ? bucketOffsets_[j] + DecodeFixed32(r + 2 + DICT_SUBINDEX_RECORD_SIZE)
+                  : bucketOffsets_[j + 1];
+    const int32_t length = static_cast<int32_t>(end - start);
+    std::string place = "bucket " + BucketName(j) + ", record " +
+                        std::to_string(bucketTable_[j] + i);
+    if (length <= 0 || static_cast<uint32_t>(length) > DICT_MAX_BLOCK)
+      return Fail(place + ": its block of " + std::to_string(length) +
+                  " bytes cannot be read (1 to 131071 bytes)");
+    const unsigned char* block = body.At(start, static_cast<uint32_t>(length));
+    if (!block)
+      return Fail(place + ": its block lies past the end of the file");
+    if (!ReadBlock(body, place, block, static_cast<uint32_t>(length)))
+      return false;
+  }
+  return true;
+}
+
+bool Reader::ReadBlock(const Body& body, const std::string& place,
+                       const unsigned char* block, uint32_t length) {
+  uint32_t at = 0;
+  while (at < length) {
+    const std::string where = place + ", block offset " + std::to_string(at);
+    uint32_t content = block[at];
+    uint32_t prefix = 1;
+    if (content == DICT_LONG_LENGTH) {
+      if (at + 1 >= length)
+        return Fail(where + ": the entry's length runs past the block");
+      content = block[at + 1] + uint32_t{DICT_LONG_LENGTH_BASE};
+      prefix = 2;
+    }
+    if (content == 0) return Fail(where + ": an entry of length 0");
+    if (content > length - at - prefix)
+      return Fail(where + ": the entry runs past the end of its block");
+    const unsigned char* c = block + at + prefix;
+    const uint32_t hl = c[0];
+    if (hl > content - 1)
+      return Fail(where + ": the head word runs past the entry");
+    WriterEntry e;
+    e.headWord.assign(reinterpret_cast<const char*>(c + 1), hl);
+    const unsigned char* b = c + 1 + hl;
+    const uint32_t bodyLength = content - 1 - hl;
+    if (bodyLength > 0 &&
+        (b[0] == DICT_LINK_MARKER || b[0] == DICT_LINK_MARKER_ALT)) {
+      if (bodyLength < DICT_LINK_SIZE)
+        return Fail(where + ": a link marker without its LinkOffset");
+      e.hasExtended = true;
+      e.text.assign(reinterpret_cast<const char*>(b + DICT_LINK_SIZE),
+                    bodyLength - DICT_LINK_SIZE);
+      if (kind_ == 1 && hl > 0) {
+        e.extended = ExtendedText(body, c[1], DecodeFixed16(b + 1));
+        if (e.extended.size() > DICT_MAX_EXTENDED)
+          return Fail(where + ": the extended text has no NUL within " +
+                      std::to_string(DICT_EXTENDED_WINDOW) + " bytes");
+      }
+    } else {
+      e.text.assign(reinterpret_cast<const char*>(b), bodyLength);
+    }
+    out_->entries.push_back(std::move(e));
+    at += prefix + content;
+  }
+  return true;
+}
+
+// The text as a 4096-byte read from the section gives it: up to the first
+// NUL, and what lies past the end of the body reads as NULs. A text with
+// no NUL in its window comes back 4096 bytes long.
+std::string Reader::ExtendedText(const Body& body, unsigned char first,
+                                 uint16_t link) const {
+  if (!IsAsciiLetter(first)) return std::string();
+  const uint64_t from =
+      uint64_t{sectionOffsets_[FoldAsciiCase(first) - 'a']} + link;
+  if (from >= body.size()) return std::string();
+  const uint64_t available =
+      std::min<uint64_t>(DICT_EXTENDED_WINDOW, body.size() - from);
+  const char* p = reinterpret_cast<const char*>(body.At(from, available));
+  const char* end = std::find(p, p + available, '\0');
+  return std::string(p, end);
+}
+
+}  // namespace
+
+bool ReadDictionary(const std::string& file, DictContents* out,
+                    std::string* error) {
+  return Reader(file, out).Run(error);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  *bytes = s.str();
+  return true;
+}
+
+bool ReadDictionaryFile(const std::string& path, DictContents* out,
+                        std::string* error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  return ReadDictionary(bytes, out, error);
+}
+
+}  // namespace lexora

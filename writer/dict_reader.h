@@ -1,0 +1,55 @@
+// Reads a whole dictionary file back into the entries and options that
+// WriteDictionary takes, so that writing them again gives a file that
+// answers every look-up and word-list step as the original does (and the
+// same bytes for a file our writer wrote).
+//
+// The walk follows the engine's own view of a file: preamble, header, the
+// tables, each bucket's sub-index records (buckets from BucketCount - 1 on
+// are absent, a bucket whose BucketTable entry does not grow is empty),
+// each block between its record's BlockOffset and the next one (the last
+// block of a bucket runs to the bucket's end), the entries of each block,
+// and the extended text of each linked entry, fetched from the letter
+// section of its head word's first letter up to the first NUL within 4096
+// bytes. Every read is bounds-checked: a damaged file gives false and a
+// message that names the place, never a crash.
+#ifndef LEXORA_WRITER_DICT_READER_H_
+#define LEXORA_WRITER_DICT_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writer/dict_writer.h"
+
+namespace lexora {
+
+struct DictContents {
+  // kind is 0 or 1 (any kind but 1 reads as 0); preamble and its record
+  // count as found; codePage from the writer's tag, 0 without one.
+  WriterOptions options;
+  bool hasWriterTag = false;
+  // In file order (bucket, record, entry), which is the order our writer
+  // gives. A linked entry has hasExtended set; its extended text is empty
+  // where there is no letter section to read it from (a kind other than 1,
+  // a head word that does not begin with a letter A-Z or a-z). The marker
+  // byte (30 or 31) and the LinkOffset are not kept.
+  std::vector<WriterEntry> entries;
+};
+
+// Reads the bytes of a whole file. On failure returns false and sets
+// *error to a message such as "bucket 'ab' (1), record 3: block of 0
+// bytes"; *out is then unspecified.
+bool ReadDictionary(const std::string& file, DictContents* out,
+                    std::string* error);
+
+// Reads a file from disk. False with *error for a file that cannot be
+// read ("cannot read PATH") or a damaged one.
+bool ReadDictionaryFile(const std::string& path, DictContents* out,
+                        std::string* error);
+
+// Reads a whole file into *bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+
+}  // namespace lexora
+
+#endif  // LEXORA_WRITER_DICT_READER_H_
