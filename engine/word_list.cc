@@ -9,67 +9,18 @@
 #include <memory>
 #include <new>
 
+#include "engine/block_scan.h"
 #include "engine/dict_engine.h"
 #include "engine/xfile/xfile.h"
 
 namespace {
 
-// Bucket numbers from this value up count as absent: the header's bucket
-// count less one, but never beyond the 676 buckets that the tables hold.
-int32_t BucketLimit(const unsigned char* header) {
-  int32_t limit =
-      static_cast<int32_t>(DecodeFixed16(header + DICT_HDR_BUCKET_COUNT)) - 1;
-  return limit < DICT_BUCKETS ? limit : DICT_BUCKETS;
-}
-
-// Records of bucket b (0 <= b < 676). A damaged table whose entries
-// decrease gives a count of 0 or below, which means an empty bucket.
-int32_t RecordCount(const uint16_t* table, int32_t b) {
-  return static_cast<int32_t>(table[b + 1]) - static_cast<int32_t>(table[b]);
-}
-
-// Reads length bytes at start into the block buffer. The bytes are zeroed
-// first, so that a short read leaves nothing stale behind to be listed.
-// A block of 131072 bytes or more is never read: it would not fit.
-bool ReadBlock(uint32_t body, unsigned char* blockBuffer, uint32_t start,
-               int32_t length) {
-  if (blockBuffer == nullptr) return false;
-  if (length <= 0 || length >= static_cast<int32_t>(DICT_BLOCK_BUFFER_SIZE))
-    return false;
-  std::memset(blockBuffer, 0, static_cast<size_t>(length));
-  return CF_ReadFile(body, blockBuffer, start,
-                     static_cast<uint32_t>(length)) != 0;
-}
-
-// One entry of a block, as the list builders see it.
-struct EntryPlace {
-  int32_t headWord;  // offset of the head word within the block
-  uint8_t headLength;
-};
-
-// Reads the entry at *pos of a block of size bytes and moves *pos past it.
-// False when the entry is damaged: its length prefix or content would run
-// past the block's end, its length byte is 0, or its head word would run
-// past its content. No byte at or beyond size is read.
-bool NextEntry(const unsigned char* block, int32_t size, int32_t* pos,
-               EntryPlace* entry) {
-  int32_t p = *pos;
-  int32_t content = block[p];
-  ++p;
-  if (content == DICT_LONG_LENGTH) {
-    if (p >= size) return false;
-    content = block[p] + DICT_LONG_LENGTH_BASE;
-    ++p;
-  }
-  if (content == 0) return false;
-  if (content > size - p) return false;
-  const uint8_t headLength = block[p];
-  if (headLength > content - 1) return false;
-  entry->headWord = p + 1;
-  entry->headLength = headLength;
-  *pos = p + content;
-  return true;
-}
+using lexora::engine::BlockEntry;
+using lexora::engine::BlockFits;
+using lexora::engine::BucketLimit;
+using lexora::engine::BucketRecordCount;
+using lexora::engine::NextBlockEntry;
+using lexora::engine::ReadBlock;
 
 void FreeList(WordList* list) {
   if (list == nullptr) return;
@@ -98,8 +49,8 @@ uint16_t BuildList(const unsigned char* block, int32_t size, ListStart start,
   // Counting pass: every entry must be whole and end within the block.
   int32_t count = 0;
   for (int32_t pos = 0; pos < size;) {
-    EntryPlace entry;
-    if (!NextEntry(block, size, &pos, &entry)) return DICT_ERR_NOTFOUND;
+    BlockEntry entry;
+    if (!NextBlockEntry(block, size, &pos, &entry)) return DICT_ERR_NOTFOUND;
     ++count;
   }
   if (count == 0) return DICT_ERR_NOMEM;
@@ -116,16 +67,16 @@ uint16_t BuildList(const unsigned char* block, int32_t size, ListStart start,
   const size_t wordLength = word != nullptr ? std::strlen(word) : 0;
   int32_t pos = 0;
   for (int32_t j = 0; j < count; ++j) {
-    EntryPlace entry;
-    if (!NextEntry(block, size, &pos, &entry)) return DICT_ERR_NOTFOUND;
-    char* copy = new (std::nothrow) char[entry.headLength + 1u];
+    BlockEntry entry;
+    if (!NextBlockEntry(block, size, &pos, &entry)) return DICT_ERR_NOTFOUND;
+    char* copy = new (std::nothrow) char[entry.hl + 1u];
     if (copy == nullptr) return DICT_ERR_NOMEM;
-    std::memcpy(copy, block + entry.headWord, entry.headLength);
-    copy[entry.headLength] = '\0';
+    std::memcpy(copy, entry.headWord, entry.hl);
+    copy[entry.hl] = '\0';
     list->Words[j] = copy;
     // The last entry that equals the word exactly, case counting, wins.
     if (start == ListStart::kAtWord &&
-        static_cast<size_t>(entry.headLength) == wordLength &&
+        static_cast<size_t>(entry.hl) == wordLength &&
         std::memcmp(copy, word, wordLength) == 0)
       list->Current = j;
   }
@@ -149,8 +100,7 @@ uint16_t CDictEngine::ListBlockAtWord(const char* word, int32_t size,
   ReleaseWordList();
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
   // The block must lie within the block buffer.
-  if (size <= 0 || size >= static_cast<int32_t>(DICT_BLOCK_BUFFER_SIZE))
-    return DICT_ERR_NOTFOUND;
+  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtWord, word, bucket,
                    recordIndex, &m_pWordList);
 }
@@ -159,8 +109,7 @@ uint16_t CDictEngine::ListBlockAtFirst(int32_t size, int32_t bucket,
                                        int32_t recordIndex) {
   ReleaseWordList();
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
-  if (size <= 0 || size >= static_cast<int32_t>(DICT_BLOCK_BUFFER_SIZE))
-    return DICT_ERR_NOTFOUND;
+  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtFirst, nullptr, bucket,
                    recordIndex, &m_pWordList);
 }
@@ -169,8 +118,7 @@ uint16_t CDictEngine::ListBlockAtLast(int32_t size, int32_t bucket,
                                       int32_t recordIndex) {
   ReleaseWordList();
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
-  if (size <= 0 || size >= static_cast<int32_t>(DICT_BLOCK_BUFFER_SIZE))
-    return DICT_ERR_NOTFOUND;
+  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtLast, nullptr, bucket,
                    recordIndex, &m_pWordList);
 }
@@ -178,7 +126,7 @@ uint16_t CDictEngine::ListBlockAtLast(int32_t size, int32_t bucket,
 int CDictEngine::ReadStepBlock(int32_t bucket, int32_t position,
                                int32_t* length) {
   // The bucket's records and the one after them, in one read.
-  const int32_t records = RecordCount(m_BucketTable, bucket);
+  const int32_t records = BucketRecordCount(m_BucketTable, bucket);
   if (records <= 0 || position < 0 || position >= records) return 0;
   const size_t bytes =
       DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(records) + 1);
@@ -198,7 +146,8 @@ int CDictEngine::ReadStepBlock(int32_t bucket, int32_t position,
                                         static_cast<size_t>(position),
                      &start, &blockLength, position, bucket) == 0)
     return 0;
-  if (!ReadBlock(m_hBody, m_pBlockBuffer, start, blockLength)) return 0;
+  if (ReadBlock(m_hBody, m_pBlockBuffer, start, blockLength) != DICT_OK)
+    return 0;
   *length = blockLength;
   return 1;
 }
@@ -218,7 +167,7 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   // A head word is at most 255 bytes. The buffer holds the longest one, so
   // that the fill call cannot overrun it even if the file changed since
   // the size call.
-  constexpr int32_t kHeadWordCapacity = 256;
+  constexpr int32_t kHeadWordCapacity = lexora::engine::kMaxHeadWord + 1;
   if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   std::unique_ptr<char[]> headWord(new (std::nothrow)
                                        char[kHeadWordCapacity]());
@@ -235,7 +184,8 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   if (LocateListBlock(headWord.get(), &start, &length, &end, &position,
                       &bucket) != DICT_OK)
     return nullptr;
-  if (!ReadBlock(m_hBody, m_pBlockBuffer, start, length)) return nullptr;
+  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK)
+    return nullptr;
   if (ListBlockAtWord(headWord.get(), length, bucket, position) != DICT_OK)
     return nullptr;
 
@@ -263,7 +213,7 @@ int CDictEngine::NextWord(WordList** handle, char** word) {
   const int32_t b = list->Bucket;
   const int32_t r = list->RecordIndex;
   if (b < 0 || b >= limit) return 0;
-  const int32_t n = RecordCount(m_BucketTable, b);
+  const int32_t n = BucketRecordCount(m_BucketTable, b);
   if (n <= 0) return 0;
 
   int32_t target = b;
@@ -273,7 +223,7 @@ int CDictEngine::NextWord(WordList** handle, char** word) {
     // passed over by the bucket table alone.
     target = -1;
     for (int32_t t = b + 1; t < limit; ++t) {
-      if (RecordCount(m_BucketTable, t) > 0) {
+      if (BucketRecordCount(m_BucketTable, t) > 0) {
         target = t;
         break;
       }
@@ -305,7 +255,7 @@ int CDictEngine::PrevWord(WordList** handle, char** word) {
   const int32_t b = list->Bucket;
   const int32_t r = list->RecordIndex;
   if (b < 0 || b >= limit) return 0;
-  const int32_t n = RecordCount(m_BucketTable, b);
+  const int32_t n = BucketRecordCount(m_BucketTable, b);
   if (n <= 0) return 0;
 
   int32_t target = b;
@@ -314,7 +264,7 @@ int CDictEngine::PrevWord(WordList** handle, char** word) {
     // The last block of the nearest preceding non-empty bucket.
     target = -1;
     for (int32_t t = b - 1; t >= 0; --t) {
-      const int32_t m = RecordCount(m_BucketTable, t);
+      const int32_t m = BucketRecordCount(m_BucketTable, t);
       if (m > 0) {
         target = t;
         position = m - 1;

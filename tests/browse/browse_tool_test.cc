@@ -1,0 +1,181 @@
+// lexora browse, run as a user runs it: arguments in, lines and an exit
+// status out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/util/test_util.h"
+
+namespace lexora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs tool with args under the default code page 1252.
+RunResult RunTool(const TempDir& dir, const std::string& tool,
+              const std::vector<std::string>& args) {
+  std::string command = "LEXORA_CODEPAGE=1252 " + Quote(tool);
+  for (const std::string& a : args) command += " " + Quote(a);
+  const std::string out = dir.File("stdout.txt");
+  const std::string err = dir.File("stderr.txt");
+  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  RunResult r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadBytes(out);
+  r.err = ReadBytes(err);
+  return r;
+}
+
+// Head words in the stored order; the file holds them in code page 1252.
+std::vector<WriterEntry> FixtureEntries() {
+  std::vector<WriterEntry> entries;
+  for (const char* w : {"zero", "zebra", "young", "cat", "caf\xE9", "abstruse",
+                        "abstract", "abstain", "about", "abound", "ab ", "Ab",
+                        "a"})
+    entries.push_back(Entry(w, std::string("\x01") + "text of " + w));
+  return entries;
+}
+
+class BrowseToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dict_ = WriteDictFile(dir_, "words.dic", FixtureEntries());
+  }
+
+  RunResult Browse(std::vector<std::string> args) {
+    args.insert(args.begin(), "browse");
+    return RunTool(dir_, LEXORA_TOOL_PATH, args);
+  }
+
+  TempDir dir_;
+  std::string dict_;
+};
+
+struct BrowseCase {
+  std::vector<std::string> args;  // after "--dict PATH"
+  std::string out;
+};
+
+TEST_F(BrowseToolTest, PrintsHeadWordsFromTheAnsweringOne) {
+  const BrowseCase cases[] = {
+      {{"abstract", "--count", "3"}, "abstract\nabstruse\ncaf\xC3\xA9\n"},
+      {{"--reverse", "--count", "3", "abstract"}, "abstract\nabstain\nabout\n"},
+      // Ten by default.
+      {{"a"},
+       "a\nAb\nab \nabound\nabout\nabstain\nabstract\nabstruse\ncaf\xC3\xA9\n"
+       "cat\n"},
+      {{"--count", "1", "young"}, "young\n"},
+      // Not stored: the head word that answers it comes first.
+      {{"--count", "2", "abstb"}, "abstract\nabstruse\n"},
+      // Trailing blanks are kept; "ab" is answered by "ab " less its blank,
+      // which no entry equals, so the list starts at its block's first word.
+      {{"--count", "2", "ab"}, "Ab\nab \n"},
+      // UTF-8 in, UTF-8 out; the file holds code page 1252.
+      {{"--count", "2", "caf\xC3\xA9"}, "caf\xC3\xA9\ncat\n"},
+      // The ends of the dictionary stop the walk early.
+      {{"--count", "5", "zebra"}, "zebra\nzero\n"},
+      {{"--count", "5", "--reverse", "Ab"}, "Ab\na\n"},
+      // After "--" a word may begin with '-'.
+      {{"--count", "1", "--", "-x"}, "caf\xC3\xA9\n"},
+  };
+  for (const BrowseCase& c : cases) {
+    std::vector<std::string> args = {"--dict", dict_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunResult r = Browse(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(BrowseToolTest, NoAnsweringHeadWordExitsOne) {
+  RunResult r = Browse({"--dict", dict_, "zzz"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("zzz"), std::string::npos) << r.err;
+}
+
+TEST_F(BrowseToolTest, UsageErrorsExitTwo) {
+  const std::vector<std::string> cases[] = {
+      {},
+      {"--dict", dict_},
+      {"--dict", dict_, "--count", "0", "a"},
+      {"--dict", dict_, "--count", "-3", "a"},
+      {"--dict", dict_, "--count", "ten", "a"},
+      {"--dict", dict_, "--count", "99999999999", "a"},
+      {"--dict", dict_, "a", "--count"},
+      {"--dict", dict_, "--bogus", "a"},
+      {"--dict", dict_, "a", "b"},
+      {"a", "--dict"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    RunResult r = Browse(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+  }
+}
+
+TEST_F(BrowseToolTest, ADictionaryThatCannotBeOpenedExitsTwoNamingIt) {
+  const std::string missing = dir_.File("missing.dic");
+  const std::string empty = dir_.File("empty.dic");
+  WriteBytes(empty, "");
+  for (const std::string& path : {missing, empty}) {
+    SCOPED_TRACE(path);
+    RunResult r = Browse({"--dict", path, "a"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(BrowseToolTest, HelpDescribesTheCommand) {
+  RunResult r = Browse({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--dict", "--count", "--reverse"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(BrowseToolTest, WithoutDictUsesTheDefaultDictionaryNextToTheTool) {
+  // A copy of the tool with its file-access library, in a folder of its
+  // own: a link would lead back to the build folder.
+  const fs::path folder = fs::path(dir_.path()) / "bin";
+  fs::create_directory(folder);
+  const fs::path tool = folder / fs::path(LEXORA_TOOL_PATH).filename();
+  fs::copy_file(LEXORA_TOOL_PATH, tool);
+  fs::copy_file(LEXORA_XFILE_PATH,
+                folder / fs::path(LEXORA_XFILE_PATH).filename());
+
+  const std::string expected = (folder / "dmlex.dic").string();
+  RunResult missing = RunTool(dir_, tool.string(), {"browse", "a"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find(expected), std::string::npos) << missing.err;
+
+  fs::copy_file(dict_, expected);
+  RunResult found =
+      RunTool(dir_, tool.string(), {"browse", "--count", "2", "a"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "a\nAb\n");
+}
+
+}  // namespace
+}  // namespace lexora::test
