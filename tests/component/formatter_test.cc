@@ -1,0 +1,254 @@
+// The entry formatter: control bytes of an entry text, the record walk and
+// the room of the three fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/codepage.h"
+#include "tests/component/test_dictionary.h"
+
+namespace lexora::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct TextCase {
+  const char* name;
+  std::string text;  // entry text behind the head word "w"
+  std::string phonetic;
+  std::string explain;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class EntryTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(EntryTextTest, SplitsIntoPhoneticAndExplanation) {
+  const TextCase& c = GetParam();
+  EngineScript script;
+  TestDictionary d(&script);
+  CDictionaryProbe::Format(d, EntryRecord("w", c.text));
+  EXPECT_EQ(CDictionaryProbe::Title(d), "w");
+  EXPECT_EQ(CDictionaryProbe::Phonetic(d), c.phonetic);
+  EXPECT_EQ(CDictionaryProbe::Explain(d), c.explain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlBytes, EntryTextTest,
+    ::testing::Values(
+        TextCase{"worked_example",
+                 "\x19he'lou\x19\x01greeting\x1a;\x02hail"s, "he'lou",
+                 "n.greeting...;v.hail;"},
+        TextCase{"semicolon_inside_phonetic_run", "\x19" "a;b\x19"s, "a;b", ""},
+        TextCase{"text_before_marker", "abc\x01x"s, "", "abcn.x;"},
+        TextCase{"each_further_25_opens_plain_text",
+                 "\x19p\x19q\x19r"s, "p", "qr"},
+        TextCase{"semicolon_after_closing_25_is_text", "\x19p\x19;x"s, "p",
+                 ";x"},
+        TextCase{"semicolon_ends_sense_group", "\x01" "a;b;c"s, "",
+                 "n.a;bc"},
+        TextCase{"empty_group_skipped", "\x01\x02x"s, "", "v.x;"},
+        TextCase{"byte_21_has_no_abbreviation", "\x15x"s, "", "x"},
+        TextCase{"nul_opens_plain_text", "\x00x"s, "", "x"},
+        TextCase{"ellipsis_outside_group_kept", "be\x1a"s, "", "be\x1a"},
+        TextCase{"ellipsis_inside_group_expanded", "\x01" "be\x1a"s, "",
+                 "n.be...;"},
+        TextCase{"nul_inside_phonetic_run_ends_it", "\x19p\x00x"s, "p", "x"},
+        TextCase{"nul_inside_phonetic_run_then_marker", "\x19p\x00\x03x"s,
+                 "p", "a.x;"},
+        TextCase{"separator_31_and_phonetic_again",
+                 "\x19p\x1fq\x19r"s, "pr", "q"},
+        TextCase{"marker_20", "\x14x"s, "", "abbr.x;"},
+        TextCase{"only_separators", "\x01;\x15\x00"s, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PartOfSpeechTest, EveryMarkerHasItsAbbreviation) {
+  const char* expected[] = {"n.",   "v.",   "a.",    "ad.",   "vi.",
+                            "vt.",  "pl.",  "vbl.",  "int.",  "art.",
+                            "aux.", "num.", "conj.", "prep.", "pron.",
+                            "st.",  "adj.", "adv.",  "pr.",   "abbr."};
+  for (int marker = 1; marker <= 20; ++marker) {
+    SCOPED_TRACE(marker);
+    EngineScript script;
+    TestDictionary d(&script);
+    CDictionaryProbe::Format(
+        d, EntryRecord("w", std::string(1, static_cast<char>(marker)) + "x"));
+    EXPECT_EQ(CDictionaryProbe::Explain(d),
+              std::string(expected[marker - 1]) + "x;");
+  }
+}
+
+struct WalkCase {
+  const char* name;
+  std::string records;
+  std::string title;
+  std::string phonetic;
+  std::string explain;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordWalkTest : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(RecordWalkTest, FormatsEntryRecordsOnly) {
+  const WalkCase& c = GetParam();
+  EngineScript script;
+  TestDictionary d(&script);
+  // Texts of an earlier entry must not survive a new format.
+  CDictionaryProbe::Format(d, EntryRecord("old", "\x19old\x19\x01old"s));
+  CDictionaryProbe::Format(d, c.records);
+  EXPECT_EQ(CDictionaryProbe::Title(d), c.title);
+  EXPECT_EQ(CDictionaryProbe::Phonetic(d), c.phonetic);
+  EXPECT_EQ(CDictionaryProbe::Explain(d), c.explain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordWalkTest,
+    ::testing::Values(
+        WalkCase{"extended_record_ignored",
+                 EntryRecord("hello", "\x01hi"s) +
+                     Record(1, "extended words"),
+                 "hello", "", "n.hi;"},
+        WalkCase{"empty_record_skipped",
+                 Record(0, "") + EntryRecord("a", "x"), "a", "", "x"},
+        WalkCase{"record_past_the_end_ends_walk",
+                 EntryRecord("a", "x") + "\x00\x09\x00" "abc"s, "a", "", "x"},
+        WalkCase{"header_cut_short", EntryRecord("a", "x") + "\x00\x05"s,
+                 "a", "", "x"},
+        WalkCase{"no_head_word", Record(0, "\x00text"s), "", "", "text"},
+        WalkCase{"title_only", EntryRecord("alone", ""), "alone", "", ""},
+        WalkCase{"trailing_blanks_kept", EntryRecord("ab ", "x"), "ab ", "",
+                 "x"},
+        WalkCase{"later_entry_replaces_title_appends_texts",
+                 EntryRecord("one", "\x19p\x19\x01x"s) +
+                     EntryRecord("two", "\x19q\x19\x02y"s),
+                 "two", "pq", "n.x;v.y;"},
+        WalkCase{"later_entry_without_head_word_keeps_title",
+                 EntryRecord("one", "x") + Record(0, "\x00y"s), "one", "",
+                 "xy"},
+        // A head-word length beyond its record: the record is damaged and
+        // left out; the walk goes on with the next one.
+        WalkCase{"head_word_longer_than_record",
+                 Record(0, "\x09" "abc"s) + EntryRecord("next", "z"), "next",
+                 "", "z"},
+        WalkCase{"head_word_exactly_fills_record", Record(0, "\x03" "abc"s),
+                 "abc", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FieldRoomTest, LongTextsAreCutToTheirFields) {
+  EngineScript script;
+  TestDictionary d(&script);
+  const std::string head(200, 'h');
+  const std::string phonetic(100, 'p');
+  std::string text = "\x19" + phonetic + "\x19";
+  for (int i = 0; i < 40; ++i) text += "\x01sense";
+  CDictionaryProbe::Format(d, EntryRecord(head, text));
+  EXPECT_EQ(CDictionaryProbe::Title(d), std::string(63, 'h'));
+  EXPECT_EQ(CDictionaryProbe::Phonetic(d), std::string(63, 'p'));
+  std::string explain;
+  for (int i = 0; i < 40; ++i) explain += "n.sense;";
+  EXPECT_EQ(CDictionaryProbe::Explain(d), explain.substr(0, 255));
+}
+
+// Sets the ANSI code page for one test where the platform lets a process
+// choose it; tests that need it skip where it cannot be chosen.
+class ScopedCodePage {
+ public:
+  explicit ScopedCodePage(const char* cp) {
+    const char* old = std::getenv("LEXORA_CODEPAGE");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+#if !defined(_WIN32)
+    setenv("LEXORA_CODEPAGE", cp, 1);
+#endif
+  }
+  ~ScopedCodePage() {
+#if !defined(_WIN32)
+    if (had_)
+      setenv("LEXORA_CODEPAGE", old_.c_str(), 1);
+    else
+      unsetenv("LEXORA_CODEPAGE");
+#endif
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+// Two characters of code page 936.
+const std::string kZhong = "\xD6\xD0";
+const std::string kWen = "\xCE\xC4";
+
+TEST(FieldRoomTest, DoubleByteTextIsCutAtAWholeCharacter) {
+  ScopedCodePage cp("936");
+  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
+  EngineScript script;
+  TestDictionary d(&script);
+  std::string phonetic, explain;
+  for (int i = 0; i < 40; ++i) phonetic += kZhong;
+  for (int i = 0; i < 200; ++i) explain += kWen;
+  CDictionaryProbe::Format(
+      d, EntryRecord("a", "\x19" + phonetic + "\x19" + explain));
+  // 63 bytes of room hold 31 characters; 255 bytes hold 127.
+  std::string wantPhonetic, wantExplain;
+  for (int i = 0; i < 31; ++i) wantPhonetic += kZhong;
+  for (int i = 0; i < 127; ++i) wantExplain += kWen;
+  EXPECT_EQ(CDictionaryProbe::Phonetic(d), wantPhonetic);
+  EXPECT_EQ(CDictionaryProbe::Explain(d), wantExplain);
+}
+
+TEST(AppendMbcsTest, DoubleByteRules) {
+  ScopedCodePage cp("936");
+  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
+  struct Case {
+    const char* name;
+    std::string dest;
+    std::string source;
+    int count;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"whole_characters", "x", kZhong + kWen, 4, "x" + kZhong + kWen},
+      {"count_splits_a_character", "", kZhong + kWen, 3, kZhong},
+      {"lead_byte_before_nul", "", kZhong + "\xD6"s + "\0q"s, 5, kZhong},
+      {"unpaired_lead_in_destination_overwritten", "ab\xD6"s, "cd", 2,
+       "abcd"},
+      {"single_bytes_pass", "", "abc", 2, "ab"},
+      {"stops_at_nul", "", "ab\0cd"s, 5, "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char field[64] = {};
+    std::memcpy(field, c.dest.data(), c.dest.size());
+    CDictionaryProbe::AppendMbcs(field, sizeof(field), c.source, c.count);
+    EXPECT_EQ(std::string(field), c.want);
+  }
+  // A character that does not fit the room is left out whole.
+  char small[4] = "a";
+  CDictionaryProbe::AppendMbcs(small, sizeof(small), kZhong + kWen, 4);
+  EXPECT_EQ(std::string(small), "a" + kZhong);
+}
+
+TEST(AppendMbcsTest, SingleByteCodePageKeepsHighBytes) {
+  ScopedCodePage cp("1252");
+  char field[8] = {};
+  // 0xD6 is a letter in 1252, not a lead byte.
+  CDictionaryProbe::AppendMbcs(field, sizeof(field), "\xD6\xD0\xD6", 3);
+  EXPECT_EQ(std::string(field), "\xD6\xD0\xD6");
+}
+
+TEST(FormatterTest, GettersGiveTheTextsInUtf16) {
+  EngineScript script;
+  TestDictionary d(&script);
+  CDictionaryProbe::Format(d, EntryRecord("caf\xE9", "\x19" "ka'fei\x19\x01\x80 5"s));
+  const Texts t = ReadTexts(d);
+  EXPECT_EQ(t.title, u"caf\u00e9");
+  EXPECT_EQ(t.phonetic, u"ka'fei");
+  EXPECT_EQ(t.explain, u"n.\u20ac 5;");
+}
+
+}  // namespace
+}  // namespace lexora::test
