@@ -106,6 +106,20 @@ TEST_F(BrowseToolTest, PrintsHeadWordsFromTheAnsweringOne) {
   }
 }
 
+TEST_F(BrowseToolTest, ADamagedBlockEndsTheWalkWithANote) {
+  // The entry of "zebra", alone in its block, now runs one byte past it.
+  std::string bytes = ReadBytes(dict_);
+  const size_t at = bytes.find("\x05zebra");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at - 1] = static_cast<char>(bytes[at - 1] + 1);
+  WriteBytes(dict_, bytes);
+
+  RunResult r = Browse({"--dict", dict_, "--count", "3", "young"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "young\n");
+  EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+}
+
 TEST_F(BrowseToolTest, NoAnsweringHeadWordExitsOne) {
   RunResult r = Browse({"--dict", dict_, "zzz"});
   EXPECT_EQ(r.status, 1);
