@@ -1,13 +1,276 @@
-// lexora lookup (not written yet).
+// lexora lookup: looks words up as a host of the component does.
+//
+//   lexora lookup [--dict PATH] [--flag N] [--json] [WORD...]
+//
+// Opens the dictionary with CDictionary::Open, then for each word calls
+// Lookup with the flag and reads GetTitle, GetPhonetic and GetExplain, plus
+// the extended text of the last successful lookup's records. Without words
+// it reads them from standard input, one per line (UTF-8, a trailing CR
+// dropped). Exit status: 0 every word found, 1 some not found, 2 usage
+// error or a dictionary that cannot be opened.
+//
+// With --json, standard output holds exactly one line per word:
+//   {"word": ..., "found": ..., "title": ..., "phonetic": ...,
+//    "explain": ..., "extended": ...}
+// After a failed lookup the texts and the extended text are still those
+// of the last successful one, as a host would read them.
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "component/dictionary.h"
+#include "engine/format.h"
+#include "platform/bstr.h"
 #include "tools/commands.h"
+#include "tools/tool_util.h"
 
 namespace lexora::tools {
 
-int RunLookup(int, char**) {
-  std::fprintf(stderr, "lexora lookup: not available yet\n");
+namespace {
+
+void PrintLookupUsage(FILE* out) {
+  std::fprintf(
+      out,
+      "usage: lexora lookup [--dict PATH] [--flag N] [--json] [WORD...]\n"
+      "\n"
+      "Looks each WORD up as an application using the dictionary component\n"
+      "does: inflected forms are reduced first (running -> run), then the\n"
+      "entry is read with its head word, phonetic text and explanation, and\n"
+      "its extended text when it has one. Without WORDs, words are read from\n"
+      "standard input, one per line, in UTF-8; an empty line is looked up as\n"
+      "the empty word.\n"
+      "\n"
+      "options:\n"
+      "  --dict PATH  dictionary file (default: dmlex.dic next to lexora)\n"
+      "  --flag N     comparison flag, a 32-bit integer (default 0):\n"
+      "               0 nearest head word, 1 exact, 2 exact but for the case\n"
+      "               of A-Z; the low 16 bits count, other values find "
+      "nothing\n"
+      "  --json       one JSON object per word and line, keys in this order:\n"
+      "               word, found, title, phonetic, explain, extended; after\n"
+      "               a word that is not found the texts are still those of\n"
+      "               the last word found\n"
+      "  --help       show this text\n"
+      "  --           end of options (for a WORD that begins with '-')\n"
+      "\n"
+      "The texts are converted from the ANSI code page (1252, or\n"
+      "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8.\n"
+      "\n"
+      "exit status: 0 every word found, 1 some word not found,\n"
+      "2 usage error or dictionary that cannot be opened.\n");
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lexora lookup: %s\n", message.c_str());
+  std::fprintf(stderr, "Try 'lexora lookup --help'.\n");
   return kExitUsage;
+}
+
+struct Options {
+  std::string dict;
+  bool hasDict = false;
+  int32_t flag = 0;
+  bool json = false;
+  std::vector<std::string> words;
+};
+
+// Returns -1 when the arguments are sound, else the exit status.
+int ParseOptions(int argc, char** argv, Options* o) {
+  bool optionsEnded = false;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      o->words.push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    const size_t eq = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--") {
+      optionsEnded = true;
+    } else if ((name == "--help" || name == "-h") && !hasValue) {
+      PrintLookupUsage(stdout);
+      return kExitOk;
+    } else if (name == "--json" && !hasValue) {
+      o->json = true;
+    } else if (name == "--dict" || name == "--flag") {
+      if (!hasValue) {
+        if (++i >= argc) return UsageError("missing value for " + name);
+        value = argv[i];
+      }
+      if (name == "--dict") {
+        if (value.empty()) return UsageError("--dict needs a path");
+        o->dict = value;
+        o->hasDict = true;
+      } else if (!ParseInt32(value.c_str(), &o->flag)) {
+        return UsageError("--flag needs a 32-bit integer, not '" + value +
+                          "'");
+      }
+    } else {
+      return UsageError("unknown option '" + arg + "'");
+    }
+  }
+  return -1;
+}
+
+// What a host reads after one lookup, as UTF-8.
+struct Answer {
+  bool found = false;
+  std::string title, phonetic, explain, extended;
+};
+
+// The extended text in the records of the last successful lookup.
+std::string ExtendedText(const CDictionary& d) {
+  const unsigned char* records = d.LastResult();
+  const int64_t total = d.LastResultLength();
+  std::string out;
+  int64_t pos = 0;
+  while (records != nullptr &&
+         pos + static_cast<int64_t>(DICT_REC_HEADER_SIZE) <= total) {
+    const uint16_t length = DecodeFixed16(records + pos + 1);
+    const int64_t next = pos + DICT_REC_HEADER_SIZE + length;
+    if (next > total) break;
+    if (records[pos] == DICT_REC_EXTENDED)
+      out += AnsiToUtf8(
+          reinterpret_cast<const char*>(records + pos + DICT_REC_HEADER_SIZE),
+          length);
+    pos = next;
+  }
+  return out;
+}
+
+std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
+  UniqueBstr text;
+  if ((d.*getter)(text.put()) != S_OK) return std::string();
+  return BstrToUtf8(text.get());
+}
+
+Answer LookUp(CDictionary& d, const std::string& word, int32_t flag) {
+  Answer a;
+  UniqueBstr bstr(Utf8ToBstr(word));
+  a.found = bstr.get() != nullptr && d.Lookup(bstr.get(), flag) == S_OK;
+  a.title = GetText(d, &CDictionary::GetTitle);
+  a.phonetic = GetText(d, &CDictionary::GetPhonetic);
+  a.explain = GetText(d, &CDictionary::GetExplain);
+  a.extended = ExtendedText(d);
+  return a;
+}
+
+void PrintJson(const std::string& word, const Answer& a) {
+  // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
+  UniqueBstr shown(Utf8ToBstr(word));
+  const std::string line =
+      "{\"word\": " + JsonString(BstrToUtf8(shown.get())) +
+      ", \"found\": " + (a.found ? "true" : "false") +
+      ", \"title\": " + JsonString(a.title) +
+      ", \"phonetic\": " + JsonString(a.phonetic) +
+      ", \"explain\": " + JsonString(a.explain) +
+      ", \"extended\": " + JsonString(a.extended) + "}\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// The head word (and the word asked for, when the entry is another's),
+// the phonetic text, then the explanation with one sense group a line and
+// the extended text.
+void PrintReadable(const std::string& word, const Answer& a) {
+  UniqueBstr shown(Utf8ToBstr(word));
+  const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
+  std::string out;
+  if (!a.found) {
+    out = asked + ": not found\n";
+  } else {
+    const std::string title = TerminalSafe(a.title);
+    if (asked != title) out += asked + " -> ";
+    out += title;
+    if (!a.phonetic.empty()) out += "  /" + TerminalSafe(a.phonetic) + "/";
+    out += "\n";
+    const std::string explain = TerminalSafe(a.explain);
+    size_t start = 0;
+    while (start < explain.size()) {
+      size_t end = explain.find(';', start);
+      end = (end == std::string::npos) ? explain.size() : end + 1;
+      out += "  " + explain.substr(start, end - start) + "\n";
+      start = end;
+    }
+    if (!a.extended.empty()) {
+      out += "  extended:\n";
+      const std::string extended = TerminalSafe(a.extended);
+      size_t s = 0;
+      while (s < extended.size()) {
+        size_t e = extended.find('\n', s);
+        if (e == std::string::npos) e = extended.size();
+        out += "    " + extended.substr(s, e - s) + "\n";
+        s = e + 1;
+      }
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+}  // namespace
+
+int RunLookup(int argc, char** argv) {
+  try {
+    Options o;
+    const int parsed = ParseOptions(argc, argv, &o);
+    if (parsed >= 0) return parsed;
+
+    CDictionary dictionary;
+    std::string shownPath;
+    HRESULT hr;
+    if (o.hasDict) {
+      shownPath = o.dict;
+      UniqueBstr path(Utf8ToBstr(o.dict));
+      hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
+    } else {
+      shownPath = DefaultDictionaryPath();
+      if (shownPath.empty()) shownPath = "dmlex.dic next to lexora";
+      hr = dictionary.Open(nullptr);
+    }
+    if (hr != S_OK) {
+      std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'\n",
+                   shownPath.c_str());
+      return kExitUsage;
+    }
+
+    bool allFound = true;
+    auto handle = [&](const std::string& word) {
+      const Answer a = LookUp(dictionary, word, o.flag);
+      allFound = allFound && a.found;
+      if (o.json)
+        PrintJson(word, a);
+      else
+        PrintReadable(word, a);
+    };
+    if (!o.words.empty()) {
+      for (const std::string& w : o.words) handle(w);
+    } else {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        handle(line);
+        std::fflush(stdout);
+      }
+    }
+    dictionary.Close();
+    if (std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "lexora lookup: cannot write the output\n");
+      return kExitUsage;
+    }
+    return allFound ? kExitOk : kExitSome;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lexora lookup: %s\n", e.what());
+    return kExitUsage;
+  }
 }
 
 }  // namespace lexora::tools

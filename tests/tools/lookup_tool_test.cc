@@ -1,0 +1,343 @@
+// lexora lookup, run as a user runs it: words in, texts and an exit status
+// out, on dictionaries written by our writer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/util/test_util.h"
+
+namespace lexora::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs tool with args and the given standard input, in code page cp.
+RunResult RunTool(const TempDir& dir, const std::string& tool,
+                  const std::vector<std::string>& args,
+                  const std::string& input = "", const char* cp = "1252") {
+  const std::string in = dir.File("stdin.txt");
+  const std::string out = dir.File("stdout.txt");
+  const std::string err = dir.File("stderr.txt");
+  WriteBytes(in, input);
+  std::string command = std::string("LEXORA_CODEPAGE=") + cp + " " + Quote(tool);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+  RunResult r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadBytes(out);
+  r.err = ReadBytes(err);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < s.size()) {
+    size_t end = s.find('\n', start);
+    if (end == std::string::npos) end = s.size();
+    lines.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Json(const std::string& word, bool found, const std::string& title,
+                 const std::string& phonetic, const std::string& explain,
+                 const std::string& extended = "") {
+  return "{\"word\": \"" + word + "\", \"found\": " +
+         (found ? "true" : "false") + ", \"title\": \"" + title +
+         "\", \"phonetic\": \"" + phonetic + "\", \"explain\": \"" + explain +
+         "\", \"extended\": \"" + extended + "\"}";
+}
+
+// Texts in code page 1252: 0xE6 is U+00E6, 0xE9 U+00E9.
+std::vector<WriterEntry> EnglishEntries() {
+  return {
+      Entry("hello", "\x19he'lou\x19\x01greeting\x1a;\x02hail"s),
+      LinkedEntry("run", "\x19r\xE6n\x19\x05move fast\x01" "a spell of running"s,
+                  "ran, run; runs"),
+      Entry("baby", "\x01" "a very young child"),
+      Entry("church", "\x01" "a building for worship"),
+      Entry("stop", "\x06" "cease\x01" "a halt"),
+      Entry("wolf", "\x01" "a wild dog"),
+      Entry("about", "\x0e" "concerning"),
+      Entry("abound", "\x05" "be plentiful"),
+      Entry("caf\xE9", "\x01" "a small restaurant"),
+      LinkedEntry("quote", "\x01odd bytes", "tab\there \"q\" back\\slash\nnew\x01"),
+  };
+}
+
+const std::string kHello[] = {"hello", "he'lou", "n.greeting...;v.hail;"};
+const std::string kRun[] = {"run", "r\xC3\xA6n",
+                            "vi.move fast;n.a spell of running;",
+                            "ran, run; runs"};
+
+class LookupToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriterOptions options;
+    options.kind = 1;
+    options.codePage = 1252;
+    dict_ = WriteDictFile(dir_, "words.dic", EnglishEntries(), options);
+  }
+
+  RunResult Lookup(std::vector<std::string> args,
+                   const std::string& input = "") {
+    args.insert(args.begin(), {"lookup", "--dict", dict_});
+    return RunTool(dir_, LEXORA_TOOL_PATH, args, input);
+  }
+
+  TempDir dir_;
+  std::string dict_;
+};
+
+TEST_F(LookupToolTest, JsonForStoredInflectedAndVariantWords) {
+  const RunResult r = Lookup({"--json", "hello", "Hello", "abouq", "running",
+                              "babies", "churches", "stopped", "wolves",
+                              "RUNNING", "caf\xC3\xA9", "CAF\xC3\x89"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> want = {
+      Json("hello", true, kHello[0], kHello[1], kHello[2]),
+      Json("Hello", true, kHello[0], kHello[1], kHello[2]),
+      // Flag 0 takes the nearest head word.
+      Json("abouq", true, "about", "", "prep.concerning;"),
+      Json("running", true, kRun[0], kRun[1], kRun[2], kRun[3]),
+      Json("babies", true, "baby", "", "n.a very young child;"),
+      Json("churches", true, "church", "", "n.a building for worship;"),
+      Json("stopped", true, "stop", "", "vt.cease;n.a halt;"),
+      Json("wolves", true, "wolf", "", "n.a wild dog;"),
+      Json("RUNNING", true, kRun[0], kRun[1], kRun[2], kRun[3]),
+      Json("caf\xC3\xA9", true, "caf\xC3\xA9", "", "n.a small restaurant;"),
+      // Only A-Z are folded: 0xC9 is not 0xE9, so the nearest head word
+      // answers.
+      Json("CAF\xC3\x89", true, "caf\xC3\xA9", "", "n.a small restaurant;"),
+  };
+  EXPECT_EQ(Lines(r.out), want);
+}
+
+TEST_F(LookupToolTest, NotFoundKeepsTheLastFoundTexts) {
+  struct Case {
+    const char* flag;
+    std::vector<std::string> words;
+    std::vector<std::string> lines;
+    int status;
+  };
+  const Case cases[] = {
+      {"1",
+       {"running", "HELLO", "abouq", "hello"},
+       {Json("running", true, kRun[0], kRun[1], kRun[2], kRun[3]),
+        Json("HELLO", false, kRun[0], kRun[1], kRun[2], kRun[3]),
+        Json("abouq", false, kRun[0], kRun[1], kRun[2], kRun[3]),
+        Json("hello", true, kHello[0], kHello[1], kHello[2])},
+       1},
+      {"2",
+       {"HELLO", "abouq", "Running"},
+       {Json("HELLO", true, kHello[0], kHello[1], kHello[2]),
+        Json("abouq", false, kHello[0], kHello[1], kHello[2]),
+        Json("Running", true, kRun[0], kRun[1], kRun[2], kRun[3])},
+       1},
+      // The low 16 bits count: 65538 is flag 2.
+      {"65538",
+       {"HELLO", "Running"},
+       {Json("HELLO", true, kHello[0], kHello[1], kHello[2]),
+        Json("Running", true, kRun[0], kRun[1], kRun[2], kRun[3])},
+       0},
+      // Flags 3 and above find nothing.
+      {"3",
+       {"hello"},
+       {Json("hello", false, "", "", "")},
+       1},
+      {"-1",
+       {"hello", ""},
+       {Json("hello", false, "", "", ""), Json("", false, "", "", "")},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    std::vector<std::string> args = {"--json", "--flag", c.flag, "--"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    const RunResult r = Lookup(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(Lines(r.out), c.lines);
+  }
+}
+
+TEST_F(LookupToolTest, WordsFromStandardInput) {
+  // CR LF endings, an empty line, bytes that are not UTF-8, a word that
+  // begins with a character no head word can begin with, and a last line
+  // without its line feed.
+  const RunResult r = Lookup(
+      {"--json"}, "hello\r\n\nrunning\n\xFF" "abc\n\xE4\xB8\xAD\nwolves");
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> want = {
+      Json("hello", true, kHello[0], kHello[1], kHello[2]),
+      Json("", false, kHello[0], kHello[1], kHello[2]),
+      Json("running", true, kRun[0], kRun[1], kRun[2], kRun[3]),
+      Json("\xEF\xBF\xBD" "abc", false, kRun[0], kRun[1], kRun[2], kRun[3]),
+      Json("\xE4\xB8\xAD", false, kRun[0], kRun[1], kRun[2], kRun[3]),
+      Json("wolves", true, "wolf", "", "n.a wild dog;"),
+  };
+  EXPECT_EQ(Lines(r.out), want);
+
+  const RunResult none = Lookup({"--json"}, "");
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(LookupToolTest, JsonEscapesControlCharacters) {
+  const RunResult r = Lookup({"--json", "quote"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Json("quote", true, "quote", "", "n.odd bytes;",
+                        "tab\\there \\\"q\\\" back\\\\slash\\nnew\\u0001") +
+                       "\n");
+}
+
+TEST_F(LookupToolTest, ReadableOutput) {
+  const RunResult r = Lookup({"hello", "running", "--flag", "1", "abouq"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "hello  /he'lou/\n"
+            "  n.greeting...;\n"
+            "  v.hail;\n"
+            "running -> run  /r\xC3\xA6n/\n"
+            "  vi.move fast;\n"
+            "  n.a spell of running;\n"
+            "  extended:\n"
+            "    ran, run; runs\n"
+            "abouq: not found\n");
+  EXPECT_EQ(r.err, "");
+
+  // Control characters of a dictionary never reach the terminal.
+  const RunResult q = Lookup({"quote"});
+  EXPECT_EQ(q.status, 0);
+  EXPECT_EQ(q.out.find('\x01'), std::string::npos);
+  EXPECT_NE(q.out.find("    new?\n"), std::string::npos) << q.out;
+}
+
+TEST_F(LookupToolTest, UsageErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--flag", "abc", "hello"},
+      {"--flag", "2147483648", "hello"},
+      {"--flag", "-2147483649", "hello"},
+      {"--flag", "", "hello"},
+      {"--flag", "0x10", "hello"},
+      {"--flag", " 1", "hello"},
+      {"--bogus", "hello"},
+      {"hello", "--flag"},
+      {"--json=1", "hello"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const RunResult r = Lookup(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("lexora lookup:"), std::string::npos);
+  }
+  const RunResult ok = Lookup({"--flag=-2147483648", "--flag", "2147483647",
+                               "--flag", "+0", "hello"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+}
+
+TEST_F(LookupToolTest, UnopenableDictionaryNamesThePath) {
+  const std::string missing = dir_.File("missing.dic");
+  const std::string notDict = dir_.File("text.dic");
+  WriteBytes(notDict, "this is not a dictionary");
+  for (const std::string& path : {missing, notDict}) {
+    SCOPED_TRACE(path);
+    const RunResult r = RunTool(dir_, LEXORA_TOOL_PATH,
+                                {"lookup", "--dict", path, "hello"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LookupToolTest, HelpDescribesEveryOption) {
+  const RunResult r = RunTool(dir_, LEXORA_TOOL_PATH, {"lookup", "--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option : {"--dict", "--flag", "--json", "--help", "WORD"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  const RunResult all = RunTool(dir_, LEXORA_TOOL_PATH, {"--help"});
+  EXPECT_NE(all.out.find("lookup"), std::string::npos);
+}
+
+TEST(LookupDefaultTest, DefaultDictionaryIsTheOneNextToTheTool) {
+  TempDir dir;
+  const fs::path tool = fs::path(dir.path()) / "lexora";
+  fs::copy_file(LEXORA_TOOL_PATH, tool);
+  fs::copy_file(LEXORA_XFILE_PATH,
+                fs::path(dir.path()) / fs::path(LEXORA_XFILE_PATH).filename());
+
+  const RunResult missing = RunTool(dir, tool.string(), {"lookup", "hello"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find(dir.File("dmlex.dic")), std::string::npos)
+      << missing.err;
+
+  WriteDictFile(dir, "dmlex.dic", {Entry("hello", "\x01greeting")});
+  const RunResult found =
+      RunTool(dir, tool.string(), {"lookup", "--json", "hello"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
+}
+
+// Two characters of code page 936 and their UTF-8 forms.
+const std::string kZhongGbk = "\xD6\xD0";
+const std::string kWenGbk = "\xCE\xC4";
+const std::string kZhong = "\xE4\xB8\xAD";
+const std::string kWen = "\xE6\x96\x87";
+
+TEST(LookupCodePageTest, DoubleByteTextsIn936) {
+  TempDir dir;
+  std::string longPhonetic;
+  for (int i = 0; i < 40; ++i) longPhonetic += kZhongGbk;
+  WriterOptions options;
+  options.kind = 1;
+  options.codePage = 936;
+  const std::string dict = WriteDictFile(
+      dir, "zh.dic",
+      {LinkedEntry("run", "\x19" + kZhongGbk + "\x19\x05" + kZhongGbk +
+                              kWenGbk + "\x1a;" + kWenGbk,
+                   "ran " + kWenGbk),
+       Entry("long", "\x19" + longPhonetic + "\x19\x01x"),
+       Entry("baby", "\x01" + kWenGbk)},
+      options);
+  const RunResult r = RunTool(
+      dir, LEXORA_TOOL_PATH,
+      {"lookup", "--json", "--dict", dict, "running", "babies",
+       kZhong + kWen, "RUNNING", "long"},
+      "", "936");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::string cut;
+  for (int i = 0; i < 31; ++i) cut += kZhong;  // 62 of the field's 63 bytes
+  const std::vector<std::string> want = {
+      Json("running", true, "run", kZhong, "vi." + kZhong + kWen + "...;" + kWen,
+           "ran " + kWen),
+      Json("babies", true, "baby", "", "n." + kWen + ";"),
+      Json(kZhong + kWen, false, "baby", "", "n." + kWen + ";"),
+      Json("RUNNING", true, "run", kZhong, "vi." + kZhong + kWen + "...;" + kWen,
+           "ran " + kWen),
+      Json("long", true, "long", cut, "n.x;"),
+  };
+  EXPECT_EQ(Lines(r.out), want);
+}
+
+}  // namespace
+}  // namespace lexora::test

@@ -1,0 +1,103 @@
+#include "tools/tool_util.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "component/default_path.h"
+#include "platform/bstr.h"
+#include "platform/codepage.h"
+#include "platform/module_path.h"
+
+namespace lexora::tools {
+
+bool ParseInt32(const char* text, int32_t* value) {
+  if (text == nullptr) return false;
+  const char* digits = (text[0] == '-' || text[0] == '+') ? text + 1 : text;
+  if (*digits < '0' || *digits > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
+    return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string DefaultDictionaryPath() {
+  char name[kModulePathRoom];
+  const size_t n = platform::ModuleFileName(name, sizeof(name));
+  if (n == 0 || n >= sizeof(name)) return std::string();
+  char path[kModulePathRoom];
+  if (!MakeDefaultDictionaryPath(name, platform::PathSeparator(),
+                                 platform::ModuleNameCodePage(), path,
+                                 sizeof(path)))
+    return std::string();
+  return path;
+}
+
+std::string AnsiToUtf8(const char* s, size_t n) {
+  return platform::WideToUtf8(platform::AnsiToWide(s, n));
+}
+
+std::string BstrToUtf8(BSTR s) {
+  if (s == nullptr) return std::string();
+  return platform::WideToUtf8(
+      std::u16string(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
+}
+
+BSTR Utf8ToBstr(const std::string& utf8) {
+  const std::u16string wide = platform::Utf8ToWide(utf8);
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                           static_cast<unsigned int>(wide.size()));
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('"');
+  for (const char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof(buf), "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(ch);
+        }
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+std::string TerminalSafe(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) {
+      out.push_back('?');
+    } else if (c == 0xC2 && i + 1 < s.size() &&
+               static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+      out.push_back('?');  // U+0080 to U+009F
+      ++i;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace lexora::tools

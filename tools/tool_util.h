@@ -1,0 +1,42 @@
+// Small helpers shared by the subcommands of the lexora tool: numbers on
+// the command line, text conversions for output, JSON strings and the
+// default dictionary's path.
+#ifndef LEXORA_TOOLS_TOOL_UTIL_H_
+#define LEXORA_TOOLS_TOOL_UTIL_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace lexora::tools {
+
+// A decimal integer with an optional sign that fits 32 bits, and nothing
+// else (no blanks, no hex). Returns false and leaves *value alone
+// otherwise.
+bool ParseInt32(const char* text, int32_t* value);
+
+// The path of "dmlex.dic" next to the running tool, built as the component
+// builds it; empty when the tool's own path is unavailable or too long.
+std::string DefaultDictionaryPath();
+
+// Text in the ANSI code page (n bytes), and a BSTR, as UTF-8.
+std::string AnsiToUtf8(const char* s, size_t n);
+std::string BstrToUtf8(BSTR s);
+
+// A new BSTR of UTF-8 text (invalid bytes become U+FFFD); null when memory
+// runs out. The caller frees it.
+BSTR Utf8ToBstr(const std::string& utf8);
+
+// s (UTF-8) as a JSON string with its quotes: '"', '\' and every control
+// character below U+0020 are escaped.
+std::string JsonString(const std::string& s);
+
+// s (UTF-8) made safe for a terminal: control characters other than tab
+// and line feed (C0, DEL and C1) become '?'.
+std::string TerminalSafe(const std::string& s);
+
+}  // namespace lexora::tools
+
+#endif  // LEXORA_TOOLS_TOOL_UTIL_H_
