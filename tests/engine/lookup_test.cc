@@ -174,13 +174,13 @@ TEST_P(LookupTest, ExtendedTextSwitch) {
   EXPECT_EQ(Probe::ExtendedText(engine_), 0);
   ASSERT_EQ(engine_.Lookup("apple", nullptr, &size, 0), DICT_OK);
   EXPECT_EQ(Probe::ExtendedText(engine_), 1);
-  EXPECT_EQ(size, sections ? 123 : 23);
+  EXPECT_EQ(size, sections ? 123 : 20);
 
   uint32_t start, end;
   int32_t length;
   ASSERT_EQ(Probe::LocateBlock(engine_, "apple", &start, &length, &end), DICT_OK);
   const lexora::engine::BlockEntry e = FindInBlock(engine_, length, "apple");
-  ASSERT_EQ(e.contentLess1, 19);
+  ASSERT_EQ(e.contentLess1, sections ? 19 : 16);  // without the link: 3 less
   struct Case {
     int32_t on;
     int32_t size;
@@ -188,7 +188,7 @@ TEST_P(LookupTest, ExtendedTextSwitch) {
   };
   // Without sections "apple" is a plain entry, whatever the switch says.
   std::vector<Case> cases = {{1, 123, kAppleMore}, {0, 23, ""}};
-  if (!sections) cases = {{1, 23, ""}, {0, 23, ""}};
+  if (!sections) cases = {{1, 20, ""}, {0, 20, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on);
     Probe::SetExtendedText(engine_, c.on);
