@@ -239,7 +239,7 @@ bool ReadDictionary(const std::string& file, DictContents* out,
   return Reader(file, out).Run(error);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
@@ -254,7 +254,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 bool ReadDictionaryFile(const std::string& path, DictContents* out,
                         std::string* error) {
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+  if (!ReadFileBytes(path, &bytes)) {
     if (error) *error = "cannot read " + path;
     return false;
   }

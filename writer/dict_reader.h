@@ -47,8 +47,9 @@ bool ReadDictionary(const std::string& file, DictContents* out,
 bool ReadDictionaryFile(const std::string& path, DictContents* out,
                         std::string* error);
 
-// Reads a whole file into *bytes; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+// Reads a whole file into *bytes; false when it cannot be read (a folder,
+// a missing file).
+bool ReadFileBytes(const std::string& path, std::string* bytes);
 
 }  // namespace lexora
 

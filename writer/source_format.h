@@ -1,0 +1,71 @@
+// The dictionary source format: a line-oriented UTF-8 text that holds the
+// entries of a dictionary, and its printer. docs/source-format.md
+// describes it for users.
+//
+//   %kind 1                 directives, before the first entry
+//   %codepage 936
+//   hello                   a head word starts in column 0
+//     /he'lou/              phonetic text (byte 25, text, byte 25)
+//     n. greeting...        a sense group: marker 1 and its text
+//     - plain text          text with no marker
+//     = extended text       one line of the extended text
+//
+// Texts take the escapes \\ and \xNN (any byte); in entry texts "..." is
+// the ellipsis byte 26 and \. a literal dot. Everything but the escaped
+// bytes is converted from UTF-8 to the target code page. Printing a
+// document and parsing it again gives the same bytes for every entry.
+#ifndef LEXORA_WRITER_SOURCE_FORMAT_H_
+#define LEXORA_WRITER_SOURCE_FORMAT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writer/dict_writer.h"
+
+namespace lexora {
+
+struct SourceEntry {
+  WriterEntry entry;  // texts in the document's code page
+  int line = 0;       // line of the head word, from 1
+};
+
+struct SourceDocument {
+  int kind = -1;               // %kind; -1 when the source names none
+  unsigned codePage = 0;       // the code page of the entries' bytes
+  bool preamble = false;       // %preamble N
+  uint16_t preambleRecords = 0;
+  std::vector<SourceEntry> entries;
+};
+
+struct SourceError {
+  int line = 0;
+  std::string message;
+};
+
+// The part-of-speech abbreviation of marker 1..20 ("n.", "vt.", ...), or
+// null for any other byte.
+const char* PartOfSpeechAbbreviation(unsigned char marker);
+
+// Parses source text. The texts are converted to codePageOverride when it
+// is nonzero, else to the code page that the source's %codepage names,
+// else to defaultCodePage; doc->codePage tells which. Returns false when
+// any line is wrong; *errors then lists the problems (at most
+// maxErrors), each with its line.
+bool ParseSource(const std::string& text, unsigned codePageOverride,
+                 unsigned defaultCodePage, SourceDocument* doc,
+                 std::vector<SourceError>* errors, size_t maxErrors = 20);
+
+// Prints a document whose texts are in doc.codePage. An entry with an
+// empty head word cannot be written; it is left out and named in
+// *skipped (its index into doc.entries).
+std::string PrintSource(const SourceDocument& doc,
+                        std::vector<size_t>* skipped = nullptr);
+
+// Bytes of code page cp shown as UTF-8 for a message: characters that
+// convert back unchanged as themselves, every other byte as \xNN.
+std::string BytesForMessage(const std::string& bytes, unsigned cp);
+
+}  // namespace lexora
+
+#endif  // LEXORA_WRITER_SOURCE_FORMAT_H_
