@@ -162,6 +162,8 @@ class ScopedCodePage {
     if (had_) old_ = old;
 #if !defined(_WIN32)
     setenv("LEXORA_CODEPAGE", cp, 1);
+#else
+    (void)cp;  // Windows uses the system's ANSI code page
 #endif
   }
   ~ScopedCodePage() {
