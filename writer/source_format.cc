@@ -13,8 +13,15 @@ namespace {
 
 using platform::CodePageToWide;
 using platform::Utf8ToWide;
-using platform::WideToCodePage;
 using platform::WideToUtf8;
+
+// UTF-16 to code page cp. OLECHAR is a 16-bit unit on every platform.
+static_assert(sizeof(OLECHAR) == sizeof(char16_t));
+std::string WideToCodePage(unsigned cp, const std::u16string& w,
+                           bool* lossy = nullptr) {
+  return platform::WideToCodePage(
+      cp, reinterpret_cast<const OLECHAR*>(w.data()), w.size(), lossy);
+}
 
 // Row N holds the abbreviation that marker byte N stands for.
 constexpr const char* kPartsOfSpeech[DICT_TEXT_POS_LAST + 1] = {
@@ -129,14 +136,14 @@ class Decoder {
     if (run->empty()) return true;
     const std::u16string w = Utf8ToWide(*run);
     bool lossy = false;
-    std::string bytes = WideToCodePage(cp_, w.data(), w.size(), &lossy);
+    std::string bytes = WideToCodePage(cp_, w, &lossy);
     if (lossy) {
       // Name the first character that did not convert.
       std::string which;
       ForEachCharacter(w, [&](char32_t c, const std::u16string& units) {
         if (!which.empty()) return;
         bool bad = false;
-        WideToCodePage(cp_, units.data(), units.size(), &bad);
+        WideToCodePage(cp_, units, &bad);
         if (bad)
           which = "'" + WideToUtf8(units) + "' (" + CodePointName(c) + ")";
       });
@@ -168,7 +175,7 @@ std::vector<Unit> Units(const std::string& bytes, unsigned cp) {
   const std::u16string w = CodePageToWide(cp, bytes.data(), bytes.size());
   bool lossy = false;
   const bool exact =
-      WideToCodePage(cp, w.data(), w.size(), &lossy) == bytes && !lossy;
+      WideToCodePage(cp, w, &lossy) == bytes && !lossy;
   if (exact) {
     // Every character stands for its own bytes.
     ForEachCharacter(w, [&](char32_t c, const std::u16string& u) {
@@ -176,7 +183,7 @@ std::vector<Unit> Units(const std::string& bytes, unsigned cp) {
         units.push_back({static_cast<int>(c), std::string()});
       } else if (IsC1OrReplacement(c)) {
         std::string escaped;
-        for (unsigned char b : WideToCodePage(cp, u.data(), u.size()))
+        for (unsigned char b : WideToCodePage(cp, u))
           escaped += Hex(b);
         units.push_back({-1, escaped});
       } else {
@@ -206,7 +213,7 @@ std::vector<Unit> Units(const std::string& bytes, unsigned cp) {
       c = x;
     });
     if (count == 1 && !IsC1OrReplacement(c) &&
-        WideToCodePage(cp, u.data(), u.size(), &bad) == one && !bad) {
+        WideToCodePage(cp, u, &bad) == one && !bad) {
       units.push_back({-1, WideToUtf8(u)});
       i += len;
     } else {
