@@ -1,0 +1,100 @@
+// lexora-wordnet: builds the default dictionary from the WordNet 3.0
+// database and the CMU pronouncing dictionary.
+//
+//   lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic
+//
+// Writes a kind-1 dictionary in code page 1252 (the texts are ASCII) and
+// reports on standard output what had to be shortened to fit the format.
+// Exit status: 0 written, 1 the data cannot be stored, 2 usage error or an
+// input that cannot be read.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/wordnet/dictionary_builder.h"
+#include "tools/wordnet/phonetics.h"
+#include "tools/wordnet/wordnet_source.h"
+#include "engine/format.h"
+#include "writer/dict_writer.h"
+
+namespace {
+
+int Usage(const char* message) {
+  if (message != nullptr) std::fprintf(stderr, "lexora-wordnet: %s\n", message);
+  std::fprintf(stderr,
+               "usage: lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic\n"
+               "  DIR      WordNet 3.0 database (data.noun, index.noun, ...,\n"
+               "           *.exc, cntlist.rev)\n"
+               "  LEXICON  CMU pronouncing dictionary in lexicon form\n"
+               "           (lines like (\"word\" nil (((w er d) 1))))\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lexora;
+  std::string wordnetDir, cmuPath, outPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help") return Usage(nullptr), 0;
+    if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
+    if (a == "--wordnet") wordnetDir = argv[++i];
+    else if (a == "--cmu") cmuPath = argv[++i];
+    else if (a == "-o") outPath = argv[++i];
+    else return Usage(("unknown argument " + a).c_str());
+  }
+  if (wordnetDir.empty() || cmuPath.empty() || outPath.empty())
+    return Usage("--wordnet, --cmu and -o are all needed");
+
+  auto start = std::chrono::steady_clock::now();
+  std::string error;
+  wordnet::WordNetData data;
+  if (!wordnet::LoadWordNet(wordnetDir, &data, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  wordnet::Pronunciations phonetics;
+  if (!phonetics.Load(cmuPath, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<WriterEntry> entries;
+  wordnet::BuildReport report;
+  if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(),
+                             &entries, &report, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 1;
+  }
+  WriterOptions options;
+  options.kind = DICT_KIND_LETTER_SECTIONS;
+  options.codePage = 1252;
+  std::string bytes;
+  WriterError werror;
+  if (!WriteDictionary(entries, options, &bytes, &werror)) {
+    std::fprintf(stderr, "lexora-wordnet: entry '%s': %s\n",
+                 werror.entry >= 0 ? entries[werror.entry].headWord.c_str() : "-",
+                 werror.message.c_str());
+    return 1;
+  }
+  if (!WriteFileAtomically(outPath, bytes, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  double seconds = std::chrono::duration<double>(
+                       std::chrono::steady_clock::now() - start).count();
+
+  std::printf("%s: %zu bytes, %zu entries (%zu lemmas, %zu irregular forms), "
+              "%zu with a phonetic text, %zu with an extended text; %.1f s\n",
+              outPath.c_str(), bytes.size(), entries.size(),
+              report.lemmaEntries, report.irregularEntries,
+              report.withPhonetic, report.extendedTexts, seconds);
+  for (const wordnet::ShortenedKey& k : report.shortenedKeys) {
+    std::printf("  key '%s': %zu entries share one block; the explanations "
+                "of %zu were cut to %zu bytes of sense text%s\n",
+                k.key.c_str(), k.entries, k.shortened, k.explanationCap,
+                k.phoneticsDropped ? ", phonetic texts left out" : "");
+  }
+  return 0;
+}
