@@ -294,6 +294,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
   bool resolved = false;
   bool sawKind = false, sawCodePage = false, sawPreamble = false;
   unsigned directiveCodePage = 0;
+  int codePageLine = 0;  // where the code page was named
   Decoder decoder(0);
   SourceEntry* current = nullptr;
   SourceEntry discarded;  // takes the lines of a head word in error
@@ -317,7 +318,8 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
                     : directiveCodePage ? directiveCodePage
                                         : defaultCodePage;
     if (!platform::IsCodePageSupported(doc->codePage))
-      error(line, "code page " + std::to_string(doc->codePage) +
+      error(directiveCodePage && !codePageOverride ? codePageLine : line,
+            "code page " + std::to_string(doc->codePage) +
                       " is not supported");
     decoder = Decoder(doc->codePage);
   };
@@ -362,6 +364,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
                                     : "%codepage takes a code page number "
                                       "such as 1252 or 936");
         directiveCodePage = static_cast<unsigned>(v);
+        codePageLine = lineNo;
         sawCodePage = true;
       } else if (name == "%preamble") {
         if (sawPreamble || !ParseNumber(value, 65535, &v))
