@@ -129,6 +129,25 @@ TEST_F(DictionaryTest, FailedLookupLeavesTextsAndRecordsOfTheLastSuccess) {
   EXPECT_EQ(ReadTexts(d_).title, u"run");
 }
 
+TEST_F(DictionaryTest, ResultBufferFollowsTheLongestResult) {
+  // Records of several sizes in turn: each fill must land in a buffer at
+  // least as large as its size call reported.
+  const std::string big = std::string(1, '\x01') + std::string(3000, 'b');
+  script_.entries["big"] = EntryRecord("big", big) +
+                           Record(DICT_REC_EXTENDED, std::string(4095, 'e'));
+  ASSERT_EQ(OpenAny(), S_OK);
+  for (const char16_t* word : {u"hello", u"big", u"run", u"big", u"hello"}) {
+    SCOPED_TRACE(std::string(word, word + 3));
+    EXPECT_EQ(Lookup(word), S_OK);
+  }
+  EXPECT_EQ(ReadTexts(d_), kHello);
+  ASSERT_EQ(Lookup(u"big"), S_OK);
+  EXPECT_EQ(d_.LastResultLength(),
+            static_cast<int32_t>(script_.entries["big"].size()));
+  const Texts t = ReadTexts(d_);
+  EXPECT_EQ(t.explain, u"n." + std::u16string(253, u'b'));
+}
+
 TEST_F(DictionaryTest, WordsRefusedBeforeTheEngine) {
   ASSERT_EQ(OpenAny(), S_OK);
   EXPECT_EQ(d_.Lookup(nullptr, 0), S_FALSE);
