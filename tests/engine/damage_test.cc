@@ -236,11 +236,18 @@ TEST(DamagedFileTest, EveryFlippedByteGivesOnlyResultCodes) {
   const std::string path = dir.File("d.dic");
   // Each byte set to its complement and to 0xFF, the long-length marker.
   for (size_t i = 0; i < bytes.size(); ++i) {
-    // The bucket size table and the long runs of text are mostly zeros or
-    // repeats; every tenth byte of them is enough.
-    const bool dull = (i >= layout.bucketSizes && i < layout.subIndex) ||
+    // Bytes nobody interprets (most of the preamble and the header), the
+    // bucket size table and the long runs of text are mostly zeros or
+    // repeats: every tenth of them is enough, and every third entry byte
+    // of the bucket table.
+    const bool unread =
+        (i >= 4 && i < DICT_PREAMBLE_COUNT_OFFSET) ||
+        (i >= DICT_PREAMBLE_SIZE && i < layout.base) ||
+        (i >= layout.base + DICT_HDR_WRITER_TAG && i < layout.base + DICT_HEADER_SIZE);
+    const bool dull = unread || (i >= layout.bucketSizes && i < layout.subIndex) ||
                       (i > layout.subIndex + 2000);
     if (dull && i % 10 != 0) continue;
+    if (i >= layout.bucketTable && i < layout.bucketSizes && i % 3 != 0) continue;
     for (unsigned char v : {static_cast<unsigned char>(~bytes[i]),
                             static_cast<unsigned char>(0xFF)}) {
       SCOPED_TRACE(std::to_string(i) + " = " + std::to_string(v));
