@@ -215,7 +215,8 @@ std::string FullText(const Lemma& lemma, const std::vector<Group>& order,
     std::string part = std::string(text.empty() ? "" : "\n") +
                        kAbbreviation[g.pos];
     const std::vector<Sense>& senses = lemma.senses[g.pos];
-    for (size_t i = 0; i < senses.size(); ++i) {
+    size_t lines = 0;
+    for (size_t i = 0; i < senses.size(); ++i, ++lines) {
       std::string line = "\n" + std::to_string(i + 1) + ". " +
                          Clean(senses[i].definition);
       for (size_t e = 0; e < senses[i].examples.size(); ++e)
@@ -224,7 +225,7 @@ std::string FullText(const Lemma& lemma, const std::vector<Group>& order,
       if (text.size() + part.size() + line.size() > limit) break;
       part += line;
     }
-    if (text.size() + part.size() > limit) break;
+    if (lines == 0) break;
     text += part;
   }
   return text;

@@ -83,7 +83,8 @@ bool ParseLexiconLine(const std::string& line, std::string* word,
     i = phonesEnd + 4;
     while (i < line.size() && line[i] == ' ') ++i;
   }
-  return !notation->empty();
+  // The list of syllables closes here.
+  return i < line.size() && line[i] == ')' && !notation->empty();
 }
 
 bool Pronunciations::Load(const std::string& path, std::string* error) {

@@ -1,0 +1,386 @@
+// The WordNet importer: parsing of the database and lexicon lines, the
+// wording of irregular forms, and entries that always fit the format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/format.h"
+#include "tests/util/test_util.h"
+#include "tools/wordnet/dictionary_builder.h"
+#include "tools/wordnet/phonetics.h"
+#include "tools/wordnet/wordnet_source.h"
+#include "writer/dict_check.h"
+#include "writer/dict_writer.h"
+
+namespace lexora::wordnet {
+namespace {
+
+TEST(WordNetParseTest, SplitsGlossesIntoDefinitionAndExamples) {
+  struct Case {
+    const char* gloss;
+    const char* definition;
+    std::vector<std::string> examples;
+  } cases[] = {
+      {"a dog; occurs in many breeds; \"the dog barked all night\"",
+       "a dog, occurs in many breeds", {"the dog barked all night"}},
+      {"go after; \"chase the mugger\"; \"the dog chased the rabbit\"",
+       "go after", {"chase the mugger", "the dog chased the rabbit"}},
+      {"plain definition", "plain definition", {}},
+      {"\"only an example\"", "", {"only an example"}},
+      {"unclosed; \"example", "unclosed", {"example"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gloss);
+    Sense s = ParseGloss(c.gloss);
+    EXPECT_EQ(s.definition, c.definition);
+    EXPECT_EQ(s.examples, c.examples);
+  }
+}
+
+TEST(WordNetParseTest, ReadsDataAndIndexLines) {
+  SynsetLine s;
+  ASSERT_TRUE(ParseDataLine(
+      "00014358 00 s 02 abounding 0 galore(ip) 0 001 & 00013887 a 0000 | "
+      "existing in abundance; \"whiskey galore\"  ",
+      &s));
+  EXPECT_EQ(s.offset, 14358u);
+  EXPECT_EQ(s.words, (std::vector<std::string>{"abounding", "galore"}));
+  EXPECT_EQ(s.gloss, "existing in abundance; \"whiskey galore\"");
+  // The word count is hexadecimal.
+  std::string line = "00000001 03 n 0b";
+  for (int i = 0; i < 11; ++i) line += " w" + std::to_string(i) + " 0";
+  ASSERT_TRUE(ParseDataLine(line + " 000 | gloss", &s));
+  EXPECT_EQ(s.words.size(), 11u);
+  EXPECT_FALSE(ParseDataLine("  1 This software and database is being", &s));
+  EXPECT_FALSE(ParseDataLine("00000001 03 n 05 too_few 0 | gloss", &s));
+
+  std::string lemma;
+  std::vector<uint32_t> offsets;
+  ASSERT_TRUE(ParseIndexLine(
+      "dog n 3 5 @ ~ #m #p %p 3 1 02084071 10114209 10023039  ", &lemma,
+      &offsets));
+  EXPECT_EQ(lemma, "dog");
+  EXPECT_EQ(offsets, (std::vector<uint32_t>{2084071, 10114209, 10023039}));
+  EXPECT_FALSE(ParseIndexLine("  2 licence text", &lemma, &offsets));
+  EXPECT_FALSE(ParseIndexLine("dog n 3 0 3 1 02084071", &lemma, &offsets));
+}
+
+TEST(PhoneticsTest, WritesLexiconLinesInTheNotation) {
+  struct Case {
+    const char* line;
+    const char* word;
+    const char* notation;  // nullptr: not an entry
+  } cases[] = {
+      {"(\"running\" nil (((r ah) 1) ((n ih ng) 0)))", "running", "'rVnIN"},
+      {"(\"aardvark\" nil (((aa r d) 1) ((v aa r k) 1)))", "aardvark",
+       "'Ard,vArk"},
+      {"(\"butter\" nil (((b ah) 1) ((t er) 0)))", "butter", "'bVt@r"},
+      {"(\"church\" nil (((ch er ch) 1)))", "church", "'tS3rtS"},
+      {"(\"a\" dt (((ax) 0)))", "a", "@"},
+      {"(\"thy\" nil (((dh ay) 1)))", "thy", "'DaI"},
+      {"MNCL", nullptr, nullptr},
+      {"(\"odd\" nil (((qq) 1)))", nullptr, nullptr},
+      {"(\"cut\" nil (((k ah t) 1)", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string word, notation;
+    bool ok = ParseLexiconLine(c.line, &word, &notation);
+    ASSERT_EQ(ok, c.notation != nullptr);
+    if (!ok) continue;
+    EXPECT_EQ(word, c.word);
+    EXPECT_EQ(notation, c.notation);
+  }
+}
+
+TEST(PhoneticsTest, ComposesHeadWordsOfSeveralWords) {
+  Pronunciations p;
+  p.Add("hot", "'hAt");
+  p.Add("dog", "'dOg");
+  p.Add("x", "'Eks");
+  p.Add("ray", "'reI");
+  p.Add("hotdog", "'hAt,dOg");
+  struct Case {
+    const char* head;
+    size_t max;
+    const char* want;
+  } cases[] = {
+      {"Hot Dog", 63, "'hAt 'dOg"}, {"x-ray", 63, "'Eks-'reI"},
+      {"hotdog", 63, "'hAt,dOg"},   {"hot cat", 63, ""},
+      {"hot  dog", 63, ""},         {"hot dog", 6, ""},
+      {"", 63, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(p.Find(c.head, c.max), c.want);
+  }
+}
+
+TEST(IrregularFormTest, NamesWhatTheFormIsOfItsBase) {
+  using V = std::vector<std::string>;
+  struct Case {
+    PartOfSpeech pos;
+    const char* form;
+    V others;
+    const char* want;
+  } cases[] = {
+      {kNoun, "mice", {}, "plural of"},
+      {kAdjective, "better", {}, "comparative of"},
+      {kAdjective, "best", {}, "superlative of"},
+      {kAdverb, "farther", {}, "comparative of"},
+      {kVerb, "went", {"went", "gone"}, "past tense of"},
+      {kVerb, "gone", {"went", "gone"}, "past participle of"},
+      {kVerb, "took", {"taken", "took"}, "past tense of"},
+      {kVerb, "began", {"began", "beginning", "begun"}, "past tense of"},
+      {kVerb, "begun", {"began", "beginning", "begun"}, "past participle of"},
+      {kVerb, "sang", {"sang", "sung"}, "past tense of"},
+      {kVerb, "swum", {"swam", "swimming", "swum"}, "past participle of"},
+      {kVerb, "ran", {"ran", "running"}, "past tense of"},
+      {kVerb, "running", {"ran", "running"}, "present participle of"},
+      {kVerb, "taught", {"taught"}, "past tense and past participle of"},
+      {kVerb, "fled", {"fled"}, "past tense and past participle of"},
+      {kVerb, "is", {"am", "are", "is", "was", "were", "been"},
+       "third person singular of"},
+      {kVerb, "were", {"am", "are", "is", "was", "were", "been"},
+       "past tense of"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_EQ(DescribeIrregular(c.pos, c.form, c.others), c.want);
+  }
+}
+
+// --- Entries ------------------------------------------------------------
+
+Lemma MakeLemma(const std::string& word, int nouns, int verbs,
+                size_t senseLength, long uses = 0) {
+  Lemma l;
+  l.word = word;
+  for (int i = 0; i < nouns; ++i)
+    l.senses[kNoun].push_back(
+        {std::string(senseLength, 'n') + std::to_string(i), {"an example"}});
+  for (int i = 0; i < verbs; ++i)
+    l.senses[kVerb].push_back({std::string(senseLength, 'v') + std::to_string(i), {}});
+  l.tagCount[kNoun] = uses;
+  return l;
+}
+
+// The bytes of the entry text that a host shows as the explanation, with
+// each marker written as its abbreviation.
+size_t Shown(const std::string& text) {
+  size_t n = 0;
+  bool phonetic = false;
+  for (unsigned char c : text) {
+    if (c == DICT_TEXT_PHONETIC) phonetic = true;
+    else if (c == 1 || c == 2) { n += 3; phonetic = false; }
+    else if (c == 17 || c == 18) { n += 5; phonetic = false; }
+    else if (!phonetic) n += c == DICT_TEXT_ELLIPSIS ? 3 : 1;
+  }
+  return n;
+}
+
+std::string WriteAndCheck(const std::vector<WriterEntry>& entries) {
+  WriterOptions o;
+  o.kind = 1;
+  o.codePage = 1252;
+  std::string bytes;
+  WriterError error;
+  EXPECT_TRUE(WriteDictionary(entries, o, &bytes, &error))
+      << error.entry << ": " << error.message;
+  CheckResult r = CheckDictionary(bytes);
+  std::string problems;
+  for (const CheckProblem& p : r.problems) problems += p.message + "\n";
+  return problems;
+}
+
+const WriterEntry* FindEntry(const std::vector<WriterEntry>& entries,
+                             const std::string& head) {
+  for (const WriterEntry& e : entries)
+    if (e.headWord == head) return &e;
+  return nullptr;
+}
+
+TEST(BuildEntriesTest, KeepsEveryLemmaOfAKeyThatOverflowsItsBlock) {
+  WordNetData data;
+  for (int i = 0; i < 2000; ++i)
+    data.lemmas.push_back(MakeLemma("genus G" + std::to_string(i), 2, 1, 70));
+  data.lemmas.push_back(MakeLemma("dog", 2, 1, 70));
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+                           &report, &error))
+      << error;
+  EXPECT_EQ(entries.size(), data.lemmas.size());
+  ASSERT_EQ(report.shortenedKeys.size(), 1u);
+  EXPECT_EQ(report.shortenedKeys[0].key, "genu");
+  EXPECT_EQ(report.shortenedKeys[0].entries, 2000u);
+  EXPECT_EQ(report.shortenedKeys[0].shortened, 2000u);
+  size_t block = 0;
+  for (const WriterEntry& e : entries) {
+    if (e.headWord.compare(0, 5, "genus") != 0) continue;
+    size_t content = 1 + e.headWord.size() + (e.hasExtended ? 3 : 0) + e.text.size();
+    block += content + (content < 255 ? 1 : 2);
+    // Both parts of speech still show, however short.
+    EXPECT_NE(e.text.find('\x01'), std::string::npos) << e.headWord;
+    EXPECT_NE(e.text.find('\x02'), std::string::npos) << e.headWord;
+  }
+  EXPECT_LE(block, DICT_MAX_BLOCK);
+  EXPECT_GT(block, DICT_MAX_BLOCK - 2000 * 8);  // shortened no more than needed
+  // A word of another key keeps its text.
+  const WriterEntry* dog = FindEntry(entries, "dog");
+  ASSERT_NE(dog, nullptr);
+  EXPECT_NE(dog->text.find(std::string(70, 'n') + "0"), std::string::npos);
+  EXPECT_EQ(WriteAndCheck(entries), "");
+}
+
+TEST(BuildEntriesTest, FitsLongEntriesAndShowsEveryPartOfSpeechFirst) {
+  WordNetData data;
+  data.lemmas.push_back(MakeLemma("run", 20, 20, 60, 5));
+  data.lemmas.push_back(MakeLemma(std::string(70, 'h'), 3, 3, 400));
+  Pronunciations p;
+  p.Add("run", "'rVn");
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), &entries, &report, &error));
+  for (const WriterEntry& e : entries) {
+    SCOPED_TRACE(e.headWord);
+    EXPECT_LE(1 + e.headWord.size() + (e.hasExtended ? 3 : 0) + e.text.size(),
+              size_t{DICT_MAX_ENTRY_CONTENT});
+    EXPECT_LE(Shown(e.text), 255u);
+    // The first sense of each part of speech comes before any second one.
+    size_t n0 = e.text.find(std::string(60, 'n') + "0");
+    size_t v0 = e.text.find(std::string(60, 'v') + "0");
+    if (e.headWord == "run") {
+      EXPECT_EQ(e.text.compare(0, 5, "\x19'rVn"), 0);
+      EXPECT_NE(n0, std::string::npos);
+      EXPECT_NE(v0, std::string::npos);
+      EXPECT_TRUE(e.hasExtended);
+      EXPECT_NE(e.extended.find(std::string(60, 'v') + "19"), std::string::npos);
+      EXPECT_NE(e.extended.find("(\"an example\")"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(WriteAndCheck(entries), "");
+}
+
+TEST(BuildEntriesTest, GivesExtendedTextsToTheMostUsedWordsFirst) {
+  WordNetData data;
+  data.lemmas.push_back(MakeLemma("apple", 3, 0, 40, 5));
+  data.lemmas.push_back(MakeLemma("arm", 3, 0, 40, 50));
+  data.lemmas.push_back(MakeLemma("axe", 3, 0, 40, 0));
+  data.lemmas.push_back(MakeLemma("bee", 3, 0, 40, 0));
+  data.lemmas.push_back(MakeLemma("3d", 3, 0, 40, 99));  // no letter section
+  BuildOptions options;
+  options.maxLetterSection = 400;  // room for two texts of one letter
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, &entries, &report,
+                           &error));
+  auto linked = [&](const char* w) { return FindEntry(entries, w)->hasExtended; };
+  EXPECT_TRUE(linked("arm"));
+  EXPECT_TRUE(linked("apple"));
+  EXPECT_FALSE(linked("axe"));
+  EXPECT_TRUE(linked("bee"));
+  EXPECT_FALSE(linked("3d"));
+  EXPECT_LE(report.extendedBytes[0], 400u);
+  EXPECT_EQ(report.extendedTexts, 3u);
+  EXPECT_EQ(WriteAndCheck(entries), "");
+}
+
+TEST(BuildEntriesTest, IrregularFormsNameTheirBaseUnlessTheyAreHeadWords) {
+  WordNetData data;
+  data.lemmas.push_back(MakeLemma("mouse", 1, 0, 10));
+  data.lemmas.push_back(MakeLemma("Running", 1, 0, 10));
+  data.lemmas.push_back(MakeLemma("go", 0, 1, 10));
+  data.irregular = {
+      {"mice", kNoun, {"mouse"}},
+      {"running", kVerb, {"run"}},   // a head word already
+      {"went", kVerb, {"go"}},
+      {"gone", kVerb, {"go"}},
+      {"axes", kNoun, {"ax", "axis"}},
+      {"same", kNoun, {"same"}},     // names only itself
+  };
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+                           &report, &error));
+  struct Want {
+    const char* head;
+    const char* text;  // nullptr: no entry of that head word
+  } wants[] = {
+      {"mice", "\x01plural of mouse"},
+      {"went", "\x02past tense of go"},
+      {"gone", "\x02past participle of go"},
+      {"axes", "\x01plural of ax or axis"},
+      {"running", nullptr},
+      {"same", nullptr},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.head);
+    const WriterEntry* e = FindEntry(entries, w.head);
+    if (w.text == nullptr) {
+      EXPECT_EQ(e, nullptr);
+      continue;
+    }
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, w.text);
+    EXPECT_FALSE(e->hasExtended);
+  }
+  EXPECT_EQ(report.irregularEntries, 4u);
+  EXPECT_EQ(WriteAndCheck(entries), "");
+}
+
+// A small database in the files' own layout.
+TEST(LoadWordNetTest, ReadsLemmasSensesCountsAndExceptions) {
+  test::TempDir dir;
+  auto put = [&](const char* name, const std::string& text) {
+    test::WriteBytes(dir.File(name), text);
+  };
+  put("data.noun",
+      "  1 This software and database is being provided to you\n"
+      "00000100 05 n 02 dog 0 domestic_dog 0 000 | a domesticated canid; "
+      "\"the dog barked\"  \n"
+      "00000200 18 n 01 Dog 0 000 | a man, informal  \n"
+      "00000300 18 n 01 Lincoln 0 000 | 16th President  \n");
+  put("index.noun",
+      "  1 This software and database is being provided to you\n"
+      "dog n 2 0 2 1 00000200 00000100  \n"
+      "domestic_dog n 1 0 1 0 00000100  \n"
+      "lincoln n 1 0 1 0 00000300  \n");
+  put("data.verb", "00000400 38 v 01 dog 0 000 00 | go after  \n");
+  put("index.verb", "dog v 1 0 1 0 00000400  \n");
+  for (const char* f : {"data.adj", "data.adv", "index.adj", "index.adv",
+                        "adj.exc", "adv.exc", "verb.exc"})
+    put(f, "");
+  put("noun.exc", "dogs_of_war dog_of_war\n");
+  put("cntlist.rev",
+      "dog%1:05:00:: 1 42\ndog%2:38:00:: 1 3\ndog%1:18:00:: 2 1\n"
+      "cat%1:05:00:: 1 9\n");
+  WordNetData data;
+  std::string error;
+  ASSERT_TRUE(LoadWordNet(dir.path(), &data, &error)) << error;
+  ASSERT_EQ(data.lemmas.size(), 3u);
+  const Lemma& dog = data.lemmas[0];
+  EXPECT_EQ(dog.word, "dog");  // the lower-case form, which a synset uses
+  ASSERT_EQ(dog.senses[kNoun].size(), 2u);
+  EXPECT_EQ(dog.senses[kNoun][0].definition, "a man, informal");  // index order
+  EXPECT_EQ(dog.senses[kNoun][1].examples, std::vector<std::string>{"the dog barked"});
+  ASSERT_EQ(dog.senses[kVerb].size(), 1u);
+  EXPECT_EQ(dog.tagCount[kNoun], 43);
+  EXPECT_EQ(dog.tagCount[kVerb], 3);
+  EXPECT_EQ(data.lemmas[1].word, "domestic dog");
+  EXPECT_EQ(data.lemmas[2].word, "Lincoln");
+  ASSERT_EQ(data.irregular.size(), 1u);
+  EXPECT_EQ(data.irregular[0].form, "dogs of war");
+  EXPECT_EQ(data.irregular[0].bases, std::vector<std::string>{"dog of war"});
+
+  EXPECT_FALSE(LoadWordNet(dir.File("missing"), &data, &error));
+  EXPECT_NE(error.find("data.noun"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lexora::wordnet
