@@ -14,9 +14,11 @@
 // than one character for one.
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -158,9 +160,16 @@ unsigned int AnsiCodePage() {
 
 bool IsCodePageSupported(unsigned int cp) {
   if (cp == kDefaultCodePage) return true;
-  if (FindIconvCodePage(cp) == nullptr) return false;
-  Converter probe(IconvName(cp, false), "UTF-32LE");
-  return probe.ok();
+  // Which of the iconv code pages this system converts, found once.
+  constexpr size_t kCount = sizeof(kIconvCodePages) / sizeof(kIconvCodePages[0]);
+  static const std::array<bool, kCount> available = [] {
+    std::array<bool, kCount> a{};
+    for (size_t i = 0; i < kCount; ++i)
+      a[i] = Converter(IconvName(kIconvCodePages[i].cp, false), "UTF-32LE").ok();
+    return a;
+  }();
+  const CodePageInfo* info = FindIconvCodePage(cp);
+  return info != nullptr && available[static_cast<size_t>(info - kIconvCodePages)];
 }
 
 bool IsDoubleByteCodePage(unsigned int cp) {
@@ -184,8 +193,9 @@ std::string WideToCodePage(unsigned int cp, const OLECHAR* s, size_t n,
     // A code page we do not take is converted as 1252.
     const unsigned int target =
         FindIconvCodePage(cp) != nullptr ? cp : kDefaultCodePage;
-    Converter exact(IconvName(target, false), "UTF-32LE");
-    Converter close(IconvName(target, true), "UTF-32LE");
+    // Opened when first needed: text in 1252 rarely needs either.
+    std::optional<Converter> exact;
+    std::optional<Converter> close;
     out.reserve(n);
     ForEachCodePoint(s, n, [&](uint32_t c) {
       unsigned char b;
@@ -198,17 +208,22 @@ std::string WideToCodePage(unsigned int cp, const OLECHAR* s, size_t n,
           static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
           static_cast<unsigned char>(c >> 16),
           static_cast<unsigned char>(c >> 24)};
-      const bool valid = c <= 0x10FFFF;
-      if (valid && target != kDefaultCodePage && exact.ok() &&
-          exact.Convert(le, sizeof(le), &bytes)) {
-        out += bytes;
-        return;
+      const bool valid = c <= 0x10FFFF;  // not an unpaired surrogate
+      if (valid && target != kDefaultCodePage) {
+        if (!exact) exact.emplace(IconvName(target, false), "UTF-32LE");
+        if (exact->ok() && exact->Convert(le, sizeof(le), &bytes)) {
+          out += bytes;
+          return;
+        }
       }
       replaced = true;
-      if (valid && close.ok() && close.Convert(le, sizeof(le), &bytes) &&
-          IsOneCloseCharacter(target, bytes)) {
-        out += bytes;
-        return;
+      if (valid) {
+        if (!close) close.emplace(IconvName(target, true), "UTF-32LE");
+        if (close->ok() && close->Convert(le, sizeof(le), &bytes) &&
+            IsOneCloseCharacter(target, bytes)) {
+          out += bytes;
+          return;
+        }
       }
       out.push_back('?');
     });
