@@ -2,8 +2,10 @@
 // the room of the three fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/codepage.h"
@@ -240,6 +242,39 @@ TEST(AppendMbcsTest, SingleByteCodePageKeepsHighBytes) {
   // 0xD6 is a letter in 1252, not a lead byte.
   CDictionaryProbe::AppendMbcs(field, sizeof(field), "\xD6\xD0\xD6", 3);
   EXPECT_EQ(std::string(field), "\xD6\xD0\xD6");
+}
+
+// Records of random bytes, in both kinds of code page: the formatter reads
+// nothing outside them (the sanitizer build checks) and every field stays
+// NUL-ended within its room.
+TEST(FormatterTest, RandomRecordsStayInBounds) {
+  for (const char* cp : {"1252", "936"}) {
+    SCOPED_TRACE(cp);
+    ScopedCodePage scoped(cp);
+    std::mt19937 random(20261214);
+    EngineScript script;
+    TestDictionary d(&script);
+    for (int round = 0; round < 3000; ++round) {
+      std::string records(random() % 700, '\0');
+      for (char& c : records) {
+        // Mostly control bytes and lead bytes, where the rules are.
+        const unsigned r = random() % 4;
+        c = static_cast<char>(r == 0 ? random() % 32
+                                     : r == 1 ? 0x81 + random() % 0x7E
+                                              : random() % 256);
+      }
+      if (records.size() >= 3 && random() % 2) {
+        // A well-formed header now and then, so that entries get parsed.
+        records[0] = 0;
+        const size_t len = std::min<size_t>(records.size() - 3,
+                                            random() % 700);
+        records[1] = static_cast<char>(len & 0xFF);
+        records[2] = static_cast<char>(len >> 8);
+      }
+      CDictionaryProbe::Format(d, records);
+      ASSERT_TRUE(CDictionaryProbe::FieldsEnded(d)) << "round " << round;
+    }
+  }
 }
 
 TEST(FormatterTest, GettersGiveTheTextsInUtf16) {

@@ -104,7 +104,9 @@ Texts ReadTexts(CDictionary& d) {
 
 void CDictionaryProbe::Format(CDictionary& d, const std::string& records) {
   std::free(d.m_pResult);
-  d.m_pResult = static_cast<unsigned char*>(std::malloc(records.size() + 1));
+  // Exactly the records' size, so that a read past them is caught.
+  d.m_pResult = static_cast<unsigned char*>(
+      std::malloc(records.empty() ? 1 : records.size()));
   std::memcpy(d.m_pResult, records.data(), records.size());
   d.m_nResultLen = static_cast<int32_t>(records.size());
   d.FormatResult();

@@ -5,6 +5,7 @@
 #define LEXORA_TESTS_COMPONENT_TEST_DICTIONARY_H_
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,6 +113,12 @@ class CDictionaryProbe {
   static void AppendMbcs(char* dest, size_t destSize, const std::string& src,
                          int count) {
     CDictionary::AppendMbcs(dest, destSize, src.data(), count);
+  }
+  // Whether each text field holds its NUL within its room.
+  static bool FieldsEnded(const CDictionary& d) {
+    return std::memchr(d.m_szTitle, 0, sizeof(d.m_szTitle)) != nullptr &&
+           std::memchr(d.m_szPhonetic, 0, sizeof(d.m_szPhonetic)) != nullptr &&
+           std::memchr(d.m_szExplain, 0, sizeof(d.m_szExplain)) != nullptr;
   }
   static int32_t OpenCount(const CDictionary& d) { return d.m_nOpenCount; }
 };
