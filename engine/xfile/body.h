@@ -17,6 +17,8 @@ class Body {
   // how many were delivered: fewer when the file ends sooner, 0 when
   // offset is at or past the end or the file cannot be read.
   virtual uint32_t Read(void* dest, uint32_t offset, uint32_t count) = 0;
+  // The number of bytes from logical offset 0 to the end, as of now.
+  virtual uint64_t Size() = 0;
 };
 
 // Opens path and keeps it open; every Read is one positional read of the
@@ -25,10 +27,15 @@ class Body {
 // the file cannot be opened. One implementation per operating system.
 std::unique_ptr<Body> OpenPositionalBody(const char* path, uint64_t base);
 
-// Reads the whole body into a private copy at open time and serves reads
-// from it; the file is kept open as well. Returns null when the file cannot
-// be opened or the copy cannot be allocated.
-std::unique_ptr<Body> LoadMemoryBody(const char* path, uint64_t base);
+// Serves the body of file from a private copy read now, when it holds at
+// most limit bytes; the file is kept open as well. A larger body, or one
+// whose copy cannot be allocated, goes on being read from the file.
+std::unique_ptr<Body> CopyBody(std::unique_ptr<Body> file, uint64_t limit);
+
+// The largest body the library copies: far beyond any real dictionary, so
+// that a huge file named by mistake costs neither the time to read it nor
+// the memory to hold it.
+constexpr uint64_t kMaxBodyCopy = 64u << 20;
 
 }  // namespace lexora::xfile
 

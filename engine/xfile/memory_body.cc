@@ -22,6 +22,8 @@ class MemoryBody final : public Body {
     return n;
   }
 
+  uint64_t Size() override { return bytes_.size(); }
+
  private:
   std::unique_ptr<Body> file_;  // kept open for the life of the handle
   const std::vector<unsigned char> bytes_;
@@ -29,26 +31,27 @@ class MemoryBody final : public Body {
 
 }  // namespace
 
-std::unique_ptr<Body> LoadMemoryBody(const char* path, uint64_t base) {
-  std::unique_ptr<Body> file = OpenPositionalBody(path, base);
+std::unique_ptr<Body> CopyBody(std::unique_ptr<Body> file, uint64_t limit) {
   if (!file) return nullptr;
+  uint64_t size = file->Size();
+  // Logical offsets are 32-bit: nothing beyond them can be served.
+  if (size > UINT32_MAX) size = UINT32_MAX;
+  if (size > limit) return file;
   try {
-    constexpr uint32_t kChunk = 1u << 20;
-    std::vector<unsigned char> bytes;
-    for (;;) {
-      const size_t have = bytes.size();
-      // Logical offsets are 32-bit: nothing beyond them can be served.
-      if (have >= UINT32_MAX) break;
-      bytes.resize(have + kChunk);
-      const uint32_t got =
-          file->Read(bytes.data() + have, static_cast<uint32_t>(have), kChunk);
-      bytes.resize(have + got);
-      if (got < kChunk) break;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    // A file that shrank since its size was taken gives a shorter copy.
+    size_t have = 0;
+    while (have < bytes.size()) {
+      const uint32_t got = file->Read(bytes.data() + have,
+                                      static_cast<uint32_t>(have),
+                                      static_cast<uint32_t>(bytes.size() - have));
+      if (got == 0) break;
+      have += got;
     }
-    bytes.shrink_to_fit();
+    bytes.resize(have);
     return std::make_unique<MemoryBody>(std::move(file), std::move(bytes));
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return file;
   }
 }
 

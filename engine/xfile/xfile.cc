@@ -17,8 +17,11 @@ XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
                                           uint32_t /*body_offset*/) {
   if (path == nullptr || path[0] == '\0') return 0;
   try {
-    std::shared_ptr<Body> body =
-        lexora::xfile::OpenPositionalBody(path, body_file_offset);
+    // Reads from a private copy are several times faster than positional
+    // reads of the file, and the copy cannot change under its readers.
+    std::shared_ptr<Body> body = lexora::xfile::CopyBody(
+        lexora::xfile::OpenPositionalBody(path, body_file_offset),
+        lexora::xfile::kMaxBodyCopy);
     if (!body) return 0;
     return Handles().Add(std::move(body));
   } catch (...) {

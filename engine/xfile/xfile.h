@@ -30,6 +30,10 @@ extern "C" {
 // body_file_offset + x. header points at the caller's 176-byte header
 // copy, body_offset is its BodyOffset field; neither is needed to read.
 // Returns a nonzero handle, or 0 when the file cannot be opened.
+// A body of up to 64 MB is read into a private copy at once, and reads
+// serve the copy: later changes of the file do not reach them. A larger
+// body is read from the file at each request (positional reads, never a
+// mapping), so a file that shrinks gives short or failed reads.
 XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
                                           uint32_t body_file_offset,
                                           const void* header,

@@ -2,6 +2,7 @@
 // several threads need no lock.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
@@ -30,6 +31,13 @@ class PosixBody final : public Body {
       done += static_cast<uint32_t>(got);
     }
     return done;
+  }
+
+  uint64_t Size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    return size > base_ ? size - base_ : 0;
   }
 
  private:

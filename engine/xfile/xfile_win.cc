@@ -33,6 +33,13 @@ class WinBody final : public Body {
     return done;
   }
 
+  uint64_t Size() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file_, &size) || size.QuadPart < 0) return 0;
+    const uint64_t bytes = static_cast<uint64_t>(size.QuadPart);
+    return bytes > base_ ? bytes - base_ : 0;
+  }
+
  private:
   const HANDLE file_;
   const uint64_t base_;

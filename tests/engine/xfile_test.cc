@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/xfile/body.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
@@ -120,18 +122,44 @@ TEST_F(XfileTest, RefusesWhatItCannotServe) {
   CF_FreeFile(h);
 }
 
-TEST_F(XfileTest, AFileThatShrinksWhileOpenGivesShortReads) {
-  uint32_t h = CF_LoadFile(path_.c_str(), 100, nullptr, 0);
+// A body of a usual size is copied when it is loaded, so later changes of
+// the file do not reach its readers; a body too large to copy is read from
+// the file, and a file that shrinks under it gives short reads.
+TEST_F(XfileTest, AFileThatShrinksWhileOpenNeverHarmsItsReaders) {
+  const uint32_t h = CF_LoadFile(path_.c_str(), 100, nullptr, 0);
   ASSERT_NE(h, 0u);
+  std::unique_ptr<xfile::Body> positional = xfile::OpenPositionalBody(path_.c_str(), 100);
+  std::unique_ptr<xfile::Body> tooLarge =
+      xfile::CopyBody(xfile::OpenPositionalBody(path_.c_str(), 100), 9899);
+  std::unique_ptr<xfile::Body> copied =
+      xfile::CopyBody(xfile::OpenPositionalBody(path_.c_str(), 100), 9900);
+  ASSERT_TRUE(positional && tooLarge && copied);
+  EXPECT_EQ(positional->Size(), 9900u);
+
   std::error_code ec;
   std::filesystem::resize_file(path_, 1000, ec);
   ASSERT_FALSE(ec) << ec.message();
+
   uint32_t got = 0;
   std::string out = Read(h, 0, 4096, &got);
-  EXPECT_EQ(got, 900u);
-  EXPECT_EQ(out.substr(0, got), bytes_.substr(100, 900));
-  Read(h, 2000, 10, &got);
-  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(got, 4096u);
+  EXPECT_EQ(out, bytes_.substr(100, 4096));
+  struct Case {
+    const char* name;
+    xfile::Body* body;
+    uint32_t delivered;
+  };
+  const Case cases[] = {{"positional", positional.get(), 900},
+                        {"too large to copy", tooLarge.get(), 900},
+                        {"copied", copied.get(), 4096}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dest(4096, '\x55');
+    EXPECT_EQ(c.body->Read(dest.data(), 0, 4096), c.delivered);
+    EXPECT_EQ(dest.substr(0, c.delivered), bytes_.substr(100, c.delivered));
+    EXPECT_EQ(c.body->Read(dest.data(), 2000, 10), c.delivered == 900 ? 0u : 10u);
+  }
+  EXPECT_EQ(positional->Size(), 900u);
   CF_FreeFile(h);
 }
 
