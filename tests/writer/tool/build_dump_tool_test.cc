@@ -1,0 +1,195 @@
+// lexora build and lexora dump, run as a user runs them: exit statuses,
+// messages, files replaced only on success.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/util/test_util.h"
+
+namespace lexora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs "lexora ARGS" in a folder of its own, with the given input and the
+// ANSI code page cp.
+RunResult Lexora(const TempDir& dir, const std::vector<std::string>& args,
+              const std::string& input = "", const char* cp = "1252") {
+  const std::string in = dir.File("stdin.txt");
+  const std::string out = dir.File("stdout.txt");
+  const std::string err = dir.File("stderr.txt");
+  WriteBytes(in, input);
+  std::string command =
+      std::string("LEXORA_CODEPAGE=") + cp + " " + Quote(LEXORA_TOOL_PATH);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
+  RunResult r;
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadBytes(out);
+  r.err = ReadBytes(err);
+  fs::remove(in);
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const char kSource[] =
+    "%kind 1\n"
+    "hello\n"
+    "  /he'lou/\n"
+    "  n. greeting...;\n"
+    "  = extended\n"
+    "caf\xC3\xA9\n"
+    "  n. coffee\n";
+
+TEST(BuildDumpToolTest, BuildDumpAndBuildAgainGiveTheSameFile) {
+  TempDir dir;
+  WriteBytes(dir.File("a.src"), kSource);
+  RunResult r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string dic = ReadBytes(dir.File("a.dic"));
+
+  r = Lexora(dir, {"dump", dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dumped = r.out;
+  EXPECT_NE(dumped.find("\ncaf\xC3\xA9\n  n. coffee\n"), std::string::npos);
+
+  // -o replaces an existing file.
+  WriteBytes(dir.File("b.src"), "old");
+  r = Lexora(dir, {"dump", "-o", dir.File("b.src"), dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir.File("b.src")), dumped);
+
+  // From standard input, replacing an existing file.
+  WriteBytes(dir.File("b.dic"), "old");
+  r = Lexora(dir, {"build", "-", "-o", dir.File("b.dic")}, dumped);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadBytes(dir.File("b.dic")), dic);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.dic",
+                                                  "b.src"}));
+}
+
+TEST(BuildDumpToolTest, OptionsAndDefaults) {
+  TempDir dir;
+  WriteBytes(dir.File("a.src"), "%codepage 1252\nw\n  n. \xE4\xB8\xAD\n");
+  RunResult r = Lexora(dir, {"build", "--codepage", "936", "--kind", "0",
+                          dir.File("a.src"), "-o", dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = Lexora(dir, {"dump", dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("%kind 0\n%codepage 936\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  n. \xE4\xB8\xAD\n"), std::string::npos) << r.out;
+}
+
+TEST(BuildDumpToolTest, DumpReadsAnUntaggedFileInTheAnsiCodePage) {
+  TempDir dir;
+  const std::string path = WriteDictFile(dir, "plain.dic",
+                                         {Entry("w", "\x01\xD6\xD0")});
+  RunResult r = Lexora(dir, {"dump", path}, "", "936");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("%codepage 936\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  n. \xE4\xB8\xAD\n"), std::string::npos) << r.out;
+  r = Lexora(dir, {"dump", "--codepage", "1252", path}, "", "936");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  n. \xC3\x96\xC3\x90\n"), std::string::npos) << r.out;
+}
+
+TEST(BuildDumpToolTest, SourceErrorsLeaveTheOutputAlone) {
+  TempDir dir;
+  WriteBytes(dir.File("bad.src"), "w\n  n. fine\n  zz. wrong\nv\n  - \\q\n");
+  WriteBytes(dir.File("out.dic"), "precious");
+  RunResult r =
+      Lexora(dir, {"build", dir.File("bad.src"), "-o", dir.File("out.dic")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bad.src:3: 'zz.' is no part of speech"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad.src:5: unknown escape"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.dic")), "precious");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"bad.src", "out.dic"}));
+}
+
+TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
+  TempDir dir;
+  WriteBytes(dir.File("a.src"), kSource);
+  const std::string src = dir.File("a.src"), out = dir.File("o.dic");
+  struct Case {
+    std::vector<std::string> args;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {{"build"}, "no source file"},
+      {{"build", src}, "no output file"},
+      {{"build", src, "-o"}, "needs a value"},
+      {{"build", src, "-o", out, "--kind", "2"}, "--kind takes 0 or 1"},
+      {{"build", src, "-o", out, "--codepage", "99999"}, "unsupported code page"},
+      {{"build", src, "-o", out, "--bogus"}, "unknown option"},
+      {{"build", src, src, "-o", out}, "unexpected argument"},
+      {{"build", dir.File("none.src"), "-o", out}, "cannot read"},
+      {{"build", dir.path(), "-o", out}, "cannot read"},
+      {{"build", src, "-o", src}, "is the source"},
+      {{"dump"}, "no dictionary file"},
+      {{"dump", dir.File("none.dic")}, "cannot read"},
+      {{"dump", src, "-o", src}, "is the dictionary"},
+      {{"dump", src, "--codepage", "x"}, "unsupported code page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.words : c.words);
+    const RunResult r = Lexora(dir, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadBytes(src), kSource);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"a.src"});
+}
+
+TEST(BuildDumpToolTest, DumpOfADamagedFileExitsWith1) {
+  TempDir dir;
+  WriteBytes(dir.File("bad.dic"), "short");
+  WriteBytes(dir.File("out.src"), "precious");
+  const RunResult r =
+      Lexora(dir, {"dump", dir.File("bad.dic"), "-o", dir.File("out.src")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("header"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadBytes(dir.File("out.src")), "precious");
+}
+
+TEST(BuildDumpToolTest, HelpDescribesTheOptions) {
+  TempDir dir;
+  for (const char* sub : {"build", "dump"}) {
+    const RunResult r = Lexora(dir, {sub, "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(std::string("usage: lexora ") + sub, 0), 0u);
+    EXPECT_NE(r.out.find("--codepage"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lexora::test
