@@ -8,26 +8,22 @@
 // Exit status: 0 when a list was found, 1 when none was (nothing on
 // standard output), 2 on a usage error or a dictionary that cannot be
 // opened.
-#include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "engine/dict_engine.h"
 #include "platform/codepage.h"
-#include "platform/module_path.h"
 #include "tools/commands.h"
+#include "tools/tool_util.h"
 
 namespace lexora::tools {
 
 namespace {
 
 constexpr char kDefaultDictionary[] = "dmlex.dic";
-constexpr long kDefaultCount = 10;
+constexpr int32_t kDefaultCount = 10;
 
 void PrintBrowseUsage(FILE* out) {
   std::fprintf(
@@ -42,7 +38,7 @@ void PrintBrowseUsage(FILE* out) {
       "\n"
       "options:\n"
       "  --dict PATH   dictionary file (default: %s next to lexora)\n"
-      "  --count N     print at most N head words, N >= 1 (default: %ld)\n"
+      "  --count N     print at most N head words, N >= 1 (default: %d)\n"
       "  --reverse     walk backwards instead of forwards\n"
       "  --help        show this text\n"
       "  --            end of options (for a WORD that begins with '-')\n"
@@ -61,35 +57,9 @@ int UsageError(const char* message, const char* arg) {
   return kExitUsage;
 }
 
-// A positive decimal count that fits an int; false for anything else.
-bool ParseCount(const char* text, long* count) {
-  if (text[0] < '0' || text[0] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value < 1 || value > INT_MAX) return false;
-  *count = value;
-  return true;
-}
-
-// "dmlex.dic" in the folder of the running executable.
-std::string DefaultDictionaryPath() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) {
-    char name[4096];
-    if (platform::ModuleFileName(name, sizeof name) == 0)
-      return kDefaultDictionary;
-    exe = fs::path(name);
-  }
-  return (exe.parent_path() / kDefaultDictionary).string();
-}
-
 // A head word (ANSI code page) as UTF-8, every byte kept.
 void PrintHeadWord(const char* headWord) {
-  std::string line = platform::WideToUtf8(
-      platform::AnsiToWide(headWord, std::strlen(headWord)));
+  std::string line = AnsiToUtf8(headWord, std::strlen(headWord));
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
@@ -99,7 +69,7 @@ void PrintHeadWord(const char* headWord) {
 int RunBrowse(int argc, char** argv) {
   const char* dictPath = nullptr;
   const char* word = nullptr;
-  long count = kDefaultCount;
+  int32_t count = kDefaultCount;
   bool reverse = false;
   bool optionsEnded = false;
 
@@ -119,7 +89,7 @@ int RunBrowse(int argc, char** argv) {
         dictPath = argv[i];
       } else if (std::strcmp(arg, "--count") == 0) {
         if (++i >= argc) return UsageError("missing value for", arg);
-        if (!ParseCount(argv[i], &count))
+        if (!ParseInt32(argv[i], &count) || count < 1)
           return UsageError("--count needs a whole number of at least 1, not",
                             argv[i]);
       } else {
@@ -135,9 +105,9 @@ int RunBrowse(int argc, char** argv) {
   const std::string path =
       dictPath != nullptr ? std::string(dictPath) : DefaultDictionaryPath();
   CDictEngine engine;
-  if (engine.Open(path.c_str()) != DICT_OK) {
+  if (path.empty() || engine.Open(path.c_str()) != DICT_OK) {
     std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'\n",
-                 path.c_str());
+                 path.empty() ? "dmlex.dic next to lexora" : path.c_str());
     return kExitUsage;
   }
 
@@ -156,7 +126,7 @@ int RunBrowse(int argc, char** argv) {
     return kExitSome;
   }
   PrintHeadWord(headWord);
-  for (long printed = 1; printed < count; ++printed) {
+  for (int32_t printed = 1; printed < count; ++printed) {
     int stepped = reverse ? engine.PrevWord(list, &headWord)
                           : engine.NextWord(list, &headWord);
     if (!stepped) {
