@@ -1,0 +1,105 @@
+// lexora check and lexora info as a user runs them: exit statuses and the
+// lines they print.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/util/test_util.h"
+#include "writer/dict_writer.h"
+
+namespace lexora {
+namespace {
+
+using test::Entry;
+
+struct ToolRun {
+  int status;
+  std::string out;
+};
+
+// Runs the tool with the arguments (quoted for the shell) and collects
+// its standard output.
+ToolRun Tool(const std::vector<std::string>& args) {
+  std::string command = LEXORA_TOOL;
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " 2>/dev/null";
+  ToolRun r{-1, ""};
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int s = pclose(p);
+  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return r;
+}
+
+TEST(CheckToolTest, ExitStatusAndOutput) {
+  test::TempDir dir;
+  WriterOptions o;
+  o.kind = 1;
+  o.codePage = 1252;
+  std::string sound = test::WriteDictFile(
+      dir, "sound.dic",
+      {Entry("ab", "\x01x"), Entry("abound", "\x01y"), Entry("about", "\x01z")}, o);
+  std::string bytes = test::ReadBytes(sound);
+  // The length byte of the last entry, 'about', becomes 0.
+  bytes[bytes.size() - 9] = 0;
+  std::string damaged = dir.File("damaged.dic");
+  test::WriteBytes(damaged, bytes);
+  std::string tiny = dir.File("tiny.dic");
+  test::WriteBytes(tiny, "0123456789");
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* output;  // a line the output must hold; "" for none
+  } cases[] = {
+      {{"check", sound}, 0, ": sound: 3 entries in 2 blocks"},
+      {{"check", "--codepage", "936", sound}, 0, "sound"},
+      {{"check", damaged}, 1,
+       "bucket 'ab' (1), record 1 (1 in its bucket), block offset 10, entry 1: "
+       "the length byte is 0; the rest of the block cannot be read "
+       "[entry-length]"},
+      {{"check", tiny}, 1, "[file-size]"},
+      {{"check", dir.File("missing.dic")}, 2, ""},
+      {{"check", dir.path()}, 2, ""},
+      {{"check"}, 2, ""},
+      {{"check", sound, sound}, 2, ""},
+      {{"check", "--codepage", "0", sound}, 2, ""},
+      {{"check", "--codepage", "12x", sound}, 2, ""},
+      {{"check", "--bogus", sound}, 2, ""},
+      {{"info", sound}, 0, "largest block: 19 bytes (key 'abou')"},
+      {{"info", sound}, 0, "code page: 1252 (recorded by the writer)"},
+      {{"info", damaged}, 0, "problems: 1 (see lexora check)"},
+      {{"info", tiny}, 2, ""},
+      {{"info", dir.File("missing.dic")}, 2, ""},
+      {{"info"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    ToolRun r = Tool(c.args);
+    // info aligns its values; compare with single blanks.
+    if (c.args[0] == "info") {
+      std::string squeezed;
+      for (char ch : r.out)
+        if (!(ch == ' ' && !squeezed.empty() && squeezed.back() == ' '))
+          squeezed += ch;
+      r.out = squeezed;
+    }
+    EXPECT_EQ(r.status, c.status) << r.out;
+    if (c.output[0] != '\0') {
+      EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
+    } else if (c.status == 2) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lexora
