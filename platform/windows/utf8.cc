@@ -1,5 +1,7 @@
-// UTF-8 and UTF-16 by our own code: each maximal invalid subsequence of
-// UTF-8 becomes one U+FFFD, and an unpaired surrogate is encoded as U+FFFD.
+// UTF-8 and UTF-16 by our own code, so that invalid input gives the same
+// replacements as on other platforms: a broken UTF-8 sequence (its lead
+// byte and the continuation bytes read so far) becomes one U+FFFD, and an
+// unpaired surrogate is encoded as U+FFFD.
 #include "platform/codepage.h"
 
 namespace lexora::platform {
@@ -41,59 +43,47 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::u16string Utf8ToWide(const std::string& s) {
   std::u16string out;
   out.reserve(s.size());
-  size_t i = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
-  while (i < n) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
+  for (size_t i = 0; i < n;) {
+    const unsigned char b = p[i];
+    char32_t c;
+    size_t len;
+    char32_t min;
     if (b < 0x80) {
       out.push_back(b);
       ++i;
       continue;
-    }
-    int extra;
-    char32_t c;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
       c = b & 0x1F;
+      len = 2;
+      min = 0x80;
     } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
       c = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;  // no surrogates
+      len = 3;
+      min = 0x800;
     } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
       c = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
+      len = 4;
+      min = 0x10000;
     } else {
       out.push_back(kReplacement);
       ++i;
       continue;
     }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 0; k < extra; ++k, ++j) {
-      if (j >= n) {
-        ok = false;
-        break;
-      }
-      unsigned char t = static_cast<unsigned char>(s[j]);
-      unsigned char min = k == 0 ? lo : 0x80, max = k == 0 ? hi : 0xBF;
-      if (t < min || t > max) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (t & 0x3F);
+    size_t k = 1;
+    for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) {
+      c = (c << 6) | (p[i + k] & 0x3F);
     }
-    if (!ok) {
-      // The valid prefix read so far counts as one bad sequence.
+    if (k < len || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      // A broken sequence: one replacement for its lead byte and the
+      // continuation bytes read so far.
       out.push_back(kReplacement);
-      i = j;
+      i += k;
       continue;
     }
     AppendUtf16(out, c);
-    i = j;
+    i += len;
   }
   return out;
 }
