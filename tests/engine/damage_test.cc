@@ -157,6 +157,34 @@ TEST_F(BlockScanTest, BlockMustLieWithinTheBuffer) {
   EXPECT_EQ(size, 5);
 }
 
+// A fill call takes the size its size call reported as the capacity of its
+// buffer: should the block have changed in between, it refuses rather
+// than write past it.
+TEST_F(BlockScanTest, FillCallsStayWithinTheReportedSize) {
+  Probe::SetBlock(engine_, EntryBytes("about", "text"));
+  const int32_t blockLength = static_cast<int32_t>(EntryBytes("about", "text").size());
+  std::string buffer(64, '\x55');
+  int32_t length = 5;  // "about" needs 6 with its NUL
+  EXPECT_EQ(Probe::FindHeadWord(engine_, "about", blockLength, buffer.data(), &length),
+            DICT_ERR_NOTFOUND);
+  EXPECT_EQ(length, 5);
+  length = 6;
+  EXPECT_EQ(Probe::FindHeadWord(engine_, "about", blockLength, buffer.data(), &length),
+            DICT_OK);
+  EXPECT_EQ(buffer.substr(0, 7), std::string("about\0\x55", 7));
+
+  buffer.assign(64, '\x55');
+  auto* out = reinterpret_cast<unsigned char*>(buffer.data());
+  int32_t size = 12;  // the record needs 3 + 10
+  EXPECT_EQ(Probe::FindEntry(engine_, "about", out, blockLength, &size), DICT_ERR_NOTFOUND);
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(buffer, std::string(64, '\x55'));
+  size = 13;
+  EXPECT_EQ(Probe::FindEntry(engine_, "about", out, blockLength, &size), DICT_OK);
+  EXPECT_EQ(size, 13);
+  EXPECT_EQ(buffer.substr(0, 14), std::string("\0\x0a\0\x05" "about" "text" "\x55", 14));
+}
+
 TEST_F(BlockScanTest, AVeryLongQueryIsShortenedToTheLongestHeadWord) {
   const std::string block = EntryBytes("abou", "1") + EntryBytes("about", "2");
   uint16_t code = 0;
