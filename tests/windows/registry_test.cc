@@ -140,9 +140,10 @@ TEST_F(RegistryTest, UnregistrationRemovesKeysOthersAddedTo) {
 }
 
 TEST_F(RegistryTest, ModulePathWithSingleQuote) {
-  ModuleFolder folder(L"it's a 'quoted' folder");
+  // A valid 8.3 name keeps its quote in the short path too.
+  ModuleFolder folder(L"o'neil");
   std::wstring shortPath = ShortPath(folder.path());
-  ASSERT_FALSE(shortPath.empty());
+  ASSERT_NE(shortPath.find(L"o'neil"), std::wstring::npos) << Narrow(shortPath);
   ASSERT_EQ(Regsvr32(folder.path()), 0);
   EXPECT_EQ(ReadString(kClassKey + L"\\InprocServer32"), shortPath);
   ExpectRegistered(folder.path());
