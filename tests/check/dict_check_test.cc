@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,8 @@ const DamageCase kDamage[] = {
      [](std::string* f, const Layout& l) { (*f)[l.BodyOf("3d")] = 30; },
      check_rule::kLink, 3, 0, 0, "3d"},
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DictCheckDamageTest : public testing::TestWithParam<DamageCase> {};
 
