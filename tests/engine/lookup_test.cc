@@ -299,6 +299,23 @@ TEST(LookupBodiesTest, MarkersEmptyBodiesAndLetterlessLinks) {
   }
 }
 
+// The empty word resolves to a stored all-blank head word of its block,
+// which every comparison accepts: both are empty once the blanks go.
+TEST(LookupBodiesTest, EmptyWordAndAnAllBlankHeadWord) {
+  TempDir dir;
+  const std::string path =
+      WriteDictFile(dir, "d.dic", {Entry("  ", "blank"), Entry("a", "article")});
+  CDictEngine engine;
+  ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
+  for (uint16_t flag : {0, 1, 2}) {
+    SCOPED_TRACE(flag);
+    LookupOutcome out = LookupWord(engine, "", flag);
+    ASSERT_EQ(out.code, DICT_OK);
+    EXPECT_EQ(out.records, std::string("\0\x08\0\x02  blank", 11));
+  }
+  EXPECT_EQ(LookupWord(engine, "a", 1).headWord, "a");
+}
+
 TEST(LookupExtendedTextTest, ReadsUpToTheNulWithinOneWindow) {
   TempDir dir;
   WriterOptions options;
