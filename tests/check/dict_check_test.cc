@@ -445,6 +445,39 @@ TEST(DictCheckTest, IgnoresBit7OfTheKeyCharacters) {
   EXPECT_EQ(Problems(CheckDictionary(file)), "");
 }
 
+// What the format allows though our writer never writes it.
+TEST(DictCheckTest, AcceptsWhatTheFormatLeavesOpen) {
+  const std::string base = Write(
+      {Entry("ab", "\x01x"), Entry("zebra", std::string(254 - 6, 'z'))}, Kind(1));
+  struct Case {
+    const char* name;
+    std::function<void(std::string*, const Layout&)> patch;
+  } cases[] = {
+      {"bytes between the header and the body",
+       [](std::string* f, const Layout& l) {
+         f->insert(l.base + DICT_HEADER_SIZE, 24, '\x55');
+         Put16(f, l.base + DICT_HDR_BODY_OFFSET, DICT_HEADER_SIZE + 24);
+       }},
+      {"bytes after the bucket data",
+       [](std::string* f, const Layout&) { f->append(100, '\x07'); }},
+      {"a content of 254 bytes with the two-byte prefix 255, 0",
+       [](std::string* f, const Layout& l) {
+         size_t at = l.EntryOf("zebra");
+         ASSERT_EQ(static_cast<unsigned char>((*f)[at]), 254);
+         (*f)[at] = static_cast<char>(255);
+         f->insert(at + 1, 1, '\0');
+         Put32(f, l.BucketSizeAt(kZe), l.U32(l.BucketSizeAt(kZe)) + 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = base;
+    Layout l(file);
+    c.patch(&file, l);
+    EXPECT_EQ(Problems(CheckDictionary(file)), "");
+  }
+}
+
 TEST(DictCheckTest, DescribesThePlaceInWords) {
   CheckPlace p;
   EXPECT_EQ(DescribePlace(p), "file");
