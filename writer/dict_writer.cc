@@ -4,12 +4,13 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "engine/format.h"
+#include "writer/file_io.h"
 
 namespace lexora {
 
@@ -307,17 +308,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
     if (!fs::exists(temp, ec)) break;
   }
   bool written = false;
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (f) {
-      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      f.close();
-      written = !f.fail();
-    }
+  if (std::FILE* f = OpenFileForWriting(temp)) {
+    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = SyncFile(f) && written;
+    written = std::fclose(f) == 0 && written;
   }
   if (!written) {
     fs::remove(temp, ec);
-    if (error) *error = "cannot write " + temp.string();
+    if (error) *error = "cannot write a temporary file beside " + path;
     return false;
   }
   fs::rename(temp, target, ec);
