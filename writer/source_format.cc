@@ -298,6 +298,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
   Decoder decoder(0);
   SourceEntry* current = nullptr;
   SourceEntry discarded;  // takes the lines of a head word in error
+  std::string headText;   // the current head word as written
   std::vector<std::string> extendedLines;
   auto finishEntry = [&] {
     if (current && !extendedLines.empty()) {
@@ -385,6 +386,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
     std::string message;
     if (line[0] != ' ' && line[0] != '\t') {
       finishEntry();
+      headText = line;
       SourceEntry e;
       e.line = lineNo;
       if (!decoder.Decode(line, Context::kHeadWord, &e.entry.headWord,
@@ -406,6 +408,10 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
       error(lineNo, "an indented line before the first head word");
       continue;
     }
+    // Errors in an entry's lines name the entry by its head word.
+    auto entryError = [&](std::string m) {
+      error(lineNo, "'" + headText + "': " + m);
+    };
     // The text after a one-character prefix or a token, less one blank.
     auto rest = [](std::string_view s, size_t n) {
       s.remove_prefix(n);
@@ -416,12 +422,12 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
     WriterEntry& entry = current->entry;
     if (part[0] == '/') {
       if (part.size() < 2 || part.back() != '/') {
-        error(lineNo, "a phonetic line is written /text/");
+        entryError("a phonetic line is written /text/");
         continue;
       }
       if (!decoder.Decode(part.substr(1, part.size() - 2),
                           Context::kEntryText, &bytes, &message)) {
-        error(lineNo, "phonetic text: " + message);
+        entryError("phonetic text: " + message);
         continue;
       }
       entry.text.push_back(static_cast<char>(DICT_TEXT_PHONETIC));
@@ -430,14 +436,14 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
     } else if (part[0] == '-') {
       if (!decoder.Decode(rest(part, 1), Context::kEntryText, &bytes,
                           &message)) {
-        error(lineNo, message);
+        entryError(message);
         continue;
       }
       entry.text += bytes;
     } else if (part[0] == '=') {
       if (!decoder.Decode(rest(part, 1), Context::kExtended, &bytes,
                           &message)) {
-        error(lineNo, "extended text: " + message);
+        entryError("extended text: " + message);
         continue;
       }
       extendedLines.push_back(std::move(bytes));
@@ -448,7 +454,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
       for (int m = DICT_TEXT_POS_FIRST; m <= DICT_TEXT_POS_LAST; ++m)
         if (token == kPartsOfSpeech[m]) marker = m;
       if (marker == 0) {
-        error(lineNo, "'" + std::string(token) +
+        entryError("'" + std::string(token) +
                           "' is no part of speech; a sense line begins with "
                           "one of n. v. a. ad. vi. vt. pl. vbl. int. art. "
                           "aux. num. conj. prep. pron. st. adj. adv. pr. "
@@ -457,7 +463,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
       }
       if (!decoder.Decode(rest(part, token.size()), Context::kEntryText,
                           &bytes, &message)) {
-        error(lineNo, message);
+        entryError(message);
         continue;
       }
       entry.text.push_back(static_cast<char>(marker));

@@ -179,7 +179,7 @@ TEST(CompilerTest, RefusalsNameTheLineAndTheHeadWord) {
       {"text read as a link", "w\n  - \\x1ex", "src:1: 'w': ", "byte 30"},
       {"head word too long", std::string(256, 'h') + "\n", "src:1: 'hhh",
        "255"},
-      {"character not in the code page", "w\n  n. \xE4\xB8\xAD", "src:2: ",
+      {"character not in the code page", "w\n  n. \xE4\xB8\xAD", "src:2: 'w': ",
        "U+4E2D"},
       {"head word shown as UTF-8", "\xC3\xA9t\xC3\xA9\n  = x",
        "src:1: '\xC3\xA9t\xC3\xA9': ", "letter"},

@@ -128,9 +128,9 @@ TEST(BuildDumpToolTest, SourceErrorsLeaveTheOutputAlone) {
   RunResult r =
       Lexora(dir, {"build", dir.File("bad.src"), "-o", dir.File("out.dic")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("bad.src:3: 'zz.' is no part of speech"),
+  EXPECT_NE(r.err.find("bad.src:3: 'w': 'zz.' is no part of speech"),
             std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("bad.src:5: unknown escape"), std::string::npos)
+  EXPECT_NE(r.err.find("bad.src:5: 'v': unknown escape"), std::string::npos)
       << r.err;
   EXPECT_EQ(ReadBytes(dir.File("out.dic")), "precious");
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"bad.src", "out.dic"}));
