@@ -91,15 +91,21 @@ int RunCheck(int argc, char** argv) {
     std::printf("%s: %s [%s]\n", DescribePlace(p.place, show).c_str(),
                 p.message.c_str(), p.rule);
   }
+  if (result.problemCount > result.problems.size()) {
+    std::printf("... and %llu more problems, not listed\n",
+                static_cast<unsigned long long>(result.problemCount -
+                                                result.problems.size()));
+  }
   const DictFigures& f = result.figures;
-  if (result.problems.empty()) {
+  if (result.problemCount == 0) {
     std::printf("%s: sound: %llu entries in %llu blocks\n", path,
                 static_cast<unsigned long long>(f.entries),
                 static_cast<unsigned long long>(f.blocks));
     return kExitOk;
   }
-  std::printf("%s: %zu problem%s\n", path, result.problems.size(),
-              result.problems.size() == 1 ? "" : "s");
+  std::printf("%s: %llu problem%s\n", path,
+              static_cast<unsigned long long>(result.problemCount),
+              result.problemCount == 1 ? "" : "s");
   return kExitSome;
 }
 

@@ -116,9 +116,9 @@ int RunInfo(int argc, char** argv) {
                            ShowWord(cp, f.largestBlockKey) + "')");
   if (f.kind == 1) Line("letter sections", N(f.letterSectionBytes) + " bytes");
   Line("bucket data", N(f.bucketDataLength) + " bytes");
-  Line("problems", result.problems.empty()
+  Line("problems", result.problemCount == 0
                        ? std::string("none")
-                       : N(result.problems.size()) + " (see lexora check)");
+                       : N(result.problemCount) + " (see lexora check)");
   return kExitOk;
 }
 

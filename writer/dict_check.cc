@@ -12,6 +12,8 @@ namespace {
 
 namespace rule = check_rule;
 
+constexpr size_t kMaxListedProblems = 10000;
+
 std::string Num(uint64_t v) { return std::to_string(v); }
 
 std::string Quote(const std::string& bytes) {
@@ -57,11 +59,17 @@ class Checker {
   CheckResult Run();
 
  private:
-  void Report(const char* r, const CheckPlace& place, std::string message) {
-    result_.problems.push_back({r, place, std::move(message)});
+  // Records a problem. Only the first kMaxListedProblems are put into
+  // words and kept; a file damaged everywhere is counted, not listed.
+  template <class MakeMessage>
+  void Report(const char* r, const CheckPlace& place, MakeMessage make) {
+    ++result_.problemCount;
+    if (result_.problems.size() < kMaxListedProblems)
+      result_.problems.push_back({r, place, std::string(make())});
   }
-  void Report(const char* r, std::string message) {
-    Report(r, CheckPlace(), std::move(message));
+  template <class MakeMessage>
+  void Report(const char* r, MakeMessage make) {
+    Report(r, CheckPlace(), make);
   }
 
   // The body bytes [offset, offset + length), or null when any of them
@@ -103,9 +111,11 @@ bool Checker::ReadHeader() {
   uint64_t base = 0;
   if (fileSize_ >= 4 && DecodeFixed32(file_) == DICT_PREAMBLE_MAGIC) {
     if (fileSize_ < DICT_PREAMBLE_SIZE) {
-      Report(rule::kFileSize,
-             "the file begins with \"EDAT\" but is " + Num(fileSize_) +
-                 " bytes long, too short for the 296-byte preamble");
+      Report(rule::kFileSize, [&] {
+        return std::string("the file begins with \"EDAT\" but is " +
+                           Num(fileSize_) +
+                           " bytes long, too short for the 296-byte preamble");
+      });
       return false;
     }
     fig.preamble = true;
@@ -116,15 +126,20 @@ bool Checker::ReadHeader() {
   fig.base = base;
   if (fileSize_ < base + DICT_HEADER_SIZE) {
     if (fig.preamble && fileSize_ < base) {
-      Report(rule::kPreamble,
-             "the preamble announces " + Num(fig.preambleRecords) +
-                 " records of 262 bytes, which run past the end of the file (" +
-                 Num(fileSize_) + " bytes)");
+      Report(rule::kPreamble, [&] {
+        return std::string(
+            "the preamble announces " + Num(fig.preambleRecords) +
+            " records of 262 bytes, which run past the end of the file (" +
+            Num(fileSize_) + " bytes)");
+      });
     } else {
-      Report(rule::kFileSize,
-             "the file is " + Num(fileSize_) +
-                 " bytes long, too short for the 176-byte header at file "
-                 "offset " + Num(base));
+      Report(rule::kFileSize, [&] {
+        return std::string(
+            "the file is " + Num(fileSize_) +
+            " bytes long, too short for the 176-byte header at file "
+            "offset " +
+            Num(base));
+      });
     }
     return false;
   }
@@ -139,42 +154,52 @@ bool Checker::ReadHeader() {
     fig.writerCodePage = DecodeFixed16(header_ + DICT_HDR_WRITER_CODEPAGE);
 
   if (fig.bodyOffset < DICT_HEADER_SIZE) {
-    Report(rule::kBodyOffset,
-           "BodyOffset is " + Num(fig.bodyOffset) +
-               ", which puts the body inside the 176-byte header");
+    Report(rule::kBodyOffset, [&] {
+      return std::string("BodyOffset is " + Num(fig.bodyOffset) +
+                         ", which puts the body inside the 176-byte header");
+    });
   }
   uint64_t bodyStart = base + fig.bodyOffset;
   if (bodyStart > fileSize_) {
-    Report(rule::kBodyOffset,
-           "BodyOffset " + Num(fig.bodyOffset) + " puts the body at file offset " +
-               Num(bodyStart) + ", past the end of the file (" +
-               Num(fileSize_) + " bytes)");
+    Report(rule::kBodyOffset, [&] {
+      return std::string("BodyOffset " + Num(fig.bodyOffset) +
+                         " puts the body at file offset " + Num(bodyStart) +
+                         ", past the end of the file (" + Num(fileSize_) +
+                         " bytes)");
+    });
     return false;
   }
   body_ = file_ + bodyStart;
   bodyLength_ = fileSize_ - bodyStart;
   fig.bodyLength = bodyLength_;
   if (fig.bucketCount != DICT_BUCKET_TABLE_ENTRIES) {
-    Report(rule::kBucketCount, "BucketCount is " + Num(fig.bucketCount) +
-                                   ", not 677");
+    Report(rule::kBucketCount, [&] {
+      return std::string("BucketCount is " + Num(fig.bucketCount) +
+                         ", not 677");
+    });
   }
   if (fig.subIndexRecordSize != DICT_SUBINDEX_RECORD_SIZE) {
-    Report(rule::kRecordSize, "SubIndexRecordSize is " +
-                                  Num(fig.subIndexRecordSize) + ", not 6");
+    Report(rule::kRecordSize, [&] {
+      return std::string("SubIndexRecordSize is " +
+                         Num(fig.subIndexRecordSize) + ", not 6");
+    });
   }
   return true;
 }
 
 bool Checker::ReadTables() {
   const DictFigures& fig = result_.figures;
-  tableStart_ = fig.kind == DICT_KIND_LETTER_SECTIONS ? DICT_LETTER_SIZES_BYTES
-                                                      : 0;
+  tableStart_ =
+      fig.kind == DICT_KIND_LETTER_SECTIONS ? DICT_LETTER_SIZES_BYTES : 0;
   subIndexStart_ = tableStart_ + DICT_SUBINDEX_AFTER_TABLES;
   const unsigned char* tables = Body(0, subIndexStart_);
   if (tables == nullptr) {
-    Report(rule::kBodySize,
-           "the body is " + Num(bodyLength_) + " bytes long, too short for "
-           "its index tables (" + Num(subIndexStart_) + " bytes)");
+    Report(rule::kBodySize, [&] {
+      return std::string("the body is " + Num(bodyLength_) +
+                         " bytes long, too short for "
+                         "its index tables (" +
+                         Num(subIndexStart_) + " bytes)");
+    });
     return false;
   }
   if (tableStart_ != 0) {
@@ -189,26 +214,31 @@ bool Checker::ReadTables() {
   }
 
   if (bucketTable_[0] != 0) {
-    Report(rule::kBucketTable,
-           "BucketTable entry 0 is " + Num(bucketTable_[0]) +
-               ", so sub-index records 0 to " + Num(bucketTable_[0] - 1) +
-               " belong to no bucket");
+    Report(rule::kBucketTable, [&] {
+      return std::string("BucketTable entry 0 is " + Num(bucketTable_[0]) +
+                         ", so sub-index records 0 to " +
+                         Num(bucketTable_[0] - 1) + " belong to no bucket");
+    });
   }
   for (int i = 0; i < DICT_BUCKETS; ++i) {
     if (bucketTable_[i + 1] < bucketTable_[i]) {
       CheckPlace place;
       place.bucket = i;
-      Report(rule::kBucketTable, place,
-             "BucketTable entry " + Num(i + 1) + " (" +
-                 Num(bucketTable_[i + 1]) + ") is below entry " + Num(i) +
-                 " (" + Num(bucketTable_[i]) + "): entries must not decrease");
+      Report(rule::kBucketTable, place, [&] {
+        return std::string("BucketTable entry " + Num(i + 1) + " (" +
+                           Num(bucketTable_[i + 1]) + ") is below entry " +
+                           Num(i) + " (" + Num(bucketTable_[i]) +
+                           "): entries must not decrease");
+      });
     }
   }
   if (bucketTable_[DICT_BUCKETS] != fig.subIndexRecordCount) {
-    Report(rule::kRecordCount,
-           "SubIndexRecordCount is " + Num(fig.subIndexRecordCount) +
-               ", but the last BucketTable entry is " +
-               Num(bucketTable_[DICT_BUCKETS]));
+    Report(rule::kRecordCount, [&] {
+      return std::string("SubIndexRecordCount is " +
+                         Num(fig.subIndexRecordCount) +
+                         ", but the last BucketTable entry is " +
+                         Num(bucketTable_[DICT_BUCKETS]));
+    });
   }
 
   // The parts after the sub-index follow one another as a reader places
@@ -216,10 +246,11 @@ bool Checker::ReadTables() {
   uint64_t subIndexLength = uint64_t{fig.subIndexRecordSize} *
                             (uint64_t{fig.subIndexRecordCount} + 1);
   if (Body(subIndexStart_, subIndexLength) == nullptr) {
-    Report(rule::kBodySize,
-           "the sub-index (" + Num(fig.subIndexRecordCount + 1) +
-               " records) runs past the end of the body (" +
-               Num(bodyLength_) + " bytes)");
+    Report(rule::kBodySize, [&] {
+      return std::string("the sub-index (" + Num(fig.subIndexRecordCount + 1) +
+                         " records) runs past the end of the body (" +
+                         Num(bodyLength_) + " bytes)");
+    });
   }
   uint64_t g = subIndexStart_ + subIndexLength;
   uint64_t lettersStart = g;
@@ -228,13 +259,15 @@ bool Checker::ReadTables() {
       letterOffsets_[i] = g;
       g += letterSizes_[i];
     }
-    result_.figures.letterSectionBytes = static_cast<uint32_t>(g - lettersStart);
+    result_.figures.letterSectionBytes =
+        static_cast<uint32_t>(g - lettersStart);
     lettersInBody_ = Body(lettersStart, g - lettersStart) != nullptr;
     if (!lettersInBody_) {
-      Report(rule::kBodySize,
-             "the letter sections (" + Num(g - lettersStart) +
-                 " bytes) run past the end of the body (" +
-                 Num(bodyLength_) + " bytes)");
+      Report(rule::kBodySize, [&] {
+        return std::string("the letter sections (" + Num(g - lettersStart) +
+                           " bytes) run past the end of the body (" +
+                           Num(bodyLength_) + " bytes)");
+      });
     }
   }
   uint64_t dataStart = g;
@@ -245,9 +278,11 @@ bool Checker::ReadTables() {
   bucketOffsets_[DICT_BUCKETS] = g;
   result_.figures.bucketDataLength = g - dataStart;
   if (g > bodyLength_) {
-    Report(rule::kBodySize,
-           "the bucket data should end at body offset " + Num(g) +
-               ", past the end of the body (" + Num(bodyLength_) + " bytes)");
+    Report(rule::kBodySize, [&] {
+      return std::string("the bucket data should end at body offset " + Num(g) +
+                         ", past the end of the body (" + Num(bodyLength_) +
+                         " bytes)");
+    });
   }
   return true;
 }
@@ -261,9 +296,11 @@ void Checker::CheckLetterSections() {
     if (s[letterSizes_[i] - 1] != 0) {
       CheckPlace place;
       place.letter = i;
-      Report(rule::kLetterSection, place,
-             std::string("the letter section of '") + static_cast<char>('a' + i) +
-                 "' does not end with a NUL");
+      Report(rule::kLetterSection, place, [&] {
+        return std::string(std::string("the letter section of '") +
+                           static_cast<char>('a' + i) +
+                           "' does not end with a NUL");
+      });
     }
   }
 }
@@ -295,9 +332,11 @@ void Checker::CheckBucket(int bucket) {
   bucketPlace.bucket = bucket;
   if (n <= 0) {
     if (dataSize != 0) {
-      Report(rule::kBucketData, bucketPlace,
-             "the bucket has no sub-index records but " + Num(dataSize) +
-                 " bytes of data that no block holds");
+      Report(rule::kBucketData, bucketPlace, [&] {
+        return std::string("the bucket has no sub-index records but " +
+                           Num(dataSize) +
+                           " bytes of data that no block holds");
+      });
     }
     return;
   }
@@ -307,9 +346,11 @@ void Checker::CheckBucket(int bucket) {
       Body(subIndexStart_ + DICT_SUBINDEX_RECORD_SIZE * first,
            DICT_SUBINDEX_RECORD_SIZE * uint64_t(n));
   if (records == nullptr) {
-    Report(rule::kBodySize, bucketPlace,
-           "the bucket's sub-index records " + Num(first) + " to " +
-               Num(first + n - 1) + " lie past the end of the body");
+    Report(rule::kBodySize, bucketPlace, [&] {
+      return std::string("the bucket's sub-index records " + Num(first) +
+                         " to " + Num(first + n - 1) +
+                         " lie past the end of the body");
+    });
     return;
   }
   bool dataInBody = Body(dataStart, dataSize) != nullptr;
@@ -323,53 +364,65 @@ void Checker::CheckBucket(int bucket) {
     unsigned char c4 = rec[1] & DICT_KEYCHAR_MASK;
     bool keyOk = IsKeyChar(c3) && IsKeyChar(c4);
     if (!keyOk) {
-      Report(rule::kKeyChar, place,
-             "the key characters " + Quote(std::string(1, char(c3))) + ", " +
-                 Quote(std::string(1, char(c4))) +
-                 " are not letters a to z or blanks");
+      Report(rule::kKeyChar, place, [&] {
+        return std::string("the key characters " +
+                           Quote(std::string(1, char(c3))) + ", " +
+                           Quote(std::string(1, char(c4))) +
+                           " are not letters a to z or blanks");
+      });
     }
     unsigned pair = (unsigned(c3) << 8) | c4;
     if (k > 0 && pair == prevPair) {
-      Report(rule::kRecordOrder, place,
-             "a second record for the key pair " +
-                 Quote(std::string{char(c3), char(c4)}) +
-                 "; a lookup only ever reaches the first");
+      Report(rule::kRecordOrder, place, [&] {
+        return std::string("a second record for the key pair " +
+                           Quote(std::string{char(c3), char(c4)}) +
+                           "; a lookup only ever reaches the first");
+      });
     } else if (k > 0 && pair < prevPair) {
-      Report(rule::kRecordOrder, place,
-             "the key pair " + Quote(std::string{char(c3), char(c4)}) +
-                 " comes after " +
-                 Quote(std::string{char(prevPair >> 8), char(prevPair & 0x7F)}) +
-                 " but sorts before it");
+      Report(rule::kRecordOrder, place, [&] {
+        return std::string(
+            "the key pair " + Quote(std::string{char(c3), char(c4)}) +
+            " comes after " +
+            Quote(std::string{char(prevPair >> 8), char(prevPair & 0x7F)}) +
+            " but sorts before it");
+      });
     }
     prevPair = pair;
 
     uint64_t start = DecodeFixed32(rec + 2);
-    uint64_t end = k + 1 < n ? DecodeFixed32(rec + DICT_SUBINDEX_RECORD_SIZE + 2)
-                             : dataSize;
+    uint64_t end = k + 1 < n
+                       ? DecodeFixed32(rec + DICT_SUBINDEX_RECORD_SIZE + 2)
+                       : dataSize;
     if (k == 0 && start != 0) {
-      Report(rule::kBucketData, place,
-             "the bucket's first block starts at offset " + Num(start) +
-                 "; the bytes before it belong to no block");
+      Report(rule::kBucketData, place, [&] {
+        return std::string("the bucket's first block starts at offset " +
+                           Num(start) +
+                           "; the bytes before it belong to no block");
+      });
     }
     if (start > dataSize) {
-      Report(rule::kBlockBounds, place,
-             "the block starts at offset " + Num(start) +
-                 ", past the end of its bucket's data (" + Num(dataSize) +
-                 " bytes)");
+      Report(rule::kBlockBounds, place, [&] {
+        return std::string("the block starts at offset " + Num(start) +
+                           ", past the end of its bucket's data (" +
+                           Num(dataSize) + " bytes)");
+      });
       continue;
     }
     if (end > dataSize) {
-      Report(rule::kBlockBounds, place,
-             "the block ends at offset " + Num(end) +
-                 ", past the end of its bucket's data (" + Num(dataSize) +
-                 " bytes)");
+      Report(rule::kBlockBounds, place, [&] {
+        return std::string("the block ends at offset " + Num(end) +
+                           ", past the end of its bucket's data (" +
+                           Num(dataSize) + " bytes)");
+      });
       continue;
     }
     if (end <= start) {
-      Report(rule::kBlockBounds, place,
-             end == start ? std::string("the block is empty (0 bytes)")
-                          : "the block ends at offset " + Num(end) +
-                                ", before its start at offset " + Num(start));
+      Report(rule::kBlockBounds, place, [&] {
+        return std::string(
+            end == start ? std::string("the block is empty (0 bytes)")
+                         : "the block ends at offset " + Num(end) +
+                               ", before its start at offset " + Num(start));
+      });
       continue;
     }
     uint64_t length = end - start;
@@ -377,14 +430,15 @@ void Checker::CheckBucket(int bucket) {
     WordKey key = {{static_cast<unsigned char>('a' + bucket / 26),
                     static_cast<unsigned char>('a' + bucket % 26), c3, c4}};
     if (length > fig.largestBlock) {
-      fig.largestBlock = static_cast<uint32_t>(length > UINT32_MAX ? UINT32_MAX
-                                                                   : length);
+      fig.largestBlock =
+          static_cast<uint32_t>(length > UINT32_MAX ? UINT32_MAX : length);
       fig.largestBlockKey = KeyText(key);
     }
     if (length > DICT_MAX_BLOCK) {
-      Report(rule::kBlockBounds, place,
-             "the block is " + Num(length) +
-                 " bytes long; a reader takes at most 131071");
+      Report(rule::kBlockBounds, place, [&] {
+        return std::string("the block is " + Num(length) +
+                           " bytes long; a reader takes at most 131071");
+      });
     }
     if (!dataInBody || !keyOk) continue;  // reported above
     CheckBlock(place, key, Body(dataStart + start, length), length);
@@ -406,24 +460,30 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     uint64_t prefix = 1;
     uint64_t content = b;
     if (b == 0) {
-      Report(rule::kEntryLength, place,
-             "the length byte is 0; the rest of the block cannot be read");
+      Report(rule::kEntryLength, place, [&] {
+        return std::string(
+            "the length byte is 0; the rest of the block cannot be read");
+      });
       return;
     }
     if (b == DICT_LONG_LENGTH) {
       if (pos + 1 >= length) {
-        Report(rule::kEntryLength, place,
-               "the two-byte length prefix is cut off by the end of the block");
+        Report(rule::kEntryLength, place, [&] {
+          return std::string(
+              "the two-byte length prefix is cut off by the end of the block");
+        });
         return;
       }
       prefix = 2;
       content = uint64_t{block[pos + 1]} + DICT_LONG_LENGTH_BASE;
     }
     if (pos + prefix + content > length) {
-      Report(rule::kEntryLength, place,
-             "the entry's " + Num(content) + " bytes of content run " +
-                 Num(pos + prefix + content - length) +
-                 " bytes past the end of the block");
+      Report(rule::kEntryLength, place, [&] {
+        return std::string("the entry's " + Num(content) +
+                           " bytes of content run " +
+                           Num(pos + prefix + content - length) +
+                           " bytes past the end of the block");
+      });
       return;
     }
     const unsigned char* c = block + pos + prefix;
@@ -431,9 +491,11 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     ++fig.entries;
     size_t hl = c[0];
     if (hl > content - 1) {
-      Report(rule::kHeadWordLength, place,
-             "the head-word length " + Num(hl) + " is more than the " +
-                 Num(content - 1) + " bytes the content leaves for it");
+      Report(rule::kHeadWordLength, place, [&] {
+        return std::string("the head-word length " + Num(hl) +
+                           " is more than the " + Num(content - 1) +
+                           " bytes the content leaves for it");
+      });
       prevHead = nullptr;
       continue;
     }
@@ -443,16 +505,21 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
 
     WordKey own = MakeWordKey(reinterpret_cast<const char*>(head), hl);
     if (!(own == key)) {
-      Report(rule::kEntryKey, place,
-             "the head word has the key " + Quote(KeyText(own)) +
-                 ", but its block holds the key " + Quote(KeyText(key)));
+      Report(rule::kEntryKey, place, [&] {
+        return std::string("the head word has the key " + Quote(KeyText(own)) +
+                           ", but its block holds the key " +
+                           Quote(KeyText(key)));
+      });
     }
-    if (prevHead != nullptr && CompareFolded(head, hl, prevHead, prevLength) < 0) {
-      Report(rule::kEntryOrder, place,
-             "the head word comes after " +
-                 Quote(std::string(reinterpret_cast<const char*>(prevHead),
-                                   prevLength)) +
-                 " but sorts before it");
+    if (prevHead != nullptr &&
+        CompareFolded(head, hl, prevHead, prevLength) < 0) {
+      Report(rule::kEntryOrder, place, [&] {
+        return std::string(
+            "the head word comes after " +
+            Quote(std::string(reinterpret_cast<const char*>(prevHead),
+                              prevLength)) +
+            " but sorts before it");
+      });
     }
     prevHead = head;
     prevLength = hl;
@@ -462,9 +529,11 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     if (bodyLength > 0 &&
         (body[0] == DICT_LINK_MARKER || body[0] == DICT_LINK_MARKER_ALT)) {
       if (bodyLength < DICT_LINK_SIZE) {
-        Report(rule::kLink, place,
-               "the body begins with a link marker but has no room for its "
-               "LinkOffset");
+        Report(rule::kLink, place, [&] {
+          return std::string(
+              "the body begins with a link marker but has no room for its "
+              "LinkOffset");
+        });
         CountHighBytes(body, bodyLength);
         continue;
       }
@@ -481,28 +550,35 @@ void Checker::CheckLink(const CheckPlace& place, const unsigned char* head,
                         size_t headLength, const unsigned char* linkBody) {
   uint16_t offset = DecodeFixed16(linkBody + 1);
   if (result_.figures.kind != DICT_KIND_LETTER_SECTIONS) {
-    Report(rule::kLink, place,
-           "the entry is linked, but a file of kind " +
-               Num(result_.figures.kind) +
-               " has no letter sections to link into");
+    Report(rule::kLink, place, [&] {
+      return std::string("the entry is linked, but a file of kind " +
+                         Num(result_.figures.kind) +
+                         " has no letter sections to link into");
+    });
     return;
   }
   if (headLength == 0 || !IsAsciiLetter(head[0])) {
-    Report(rule::kLink, place,
-           "the entry is linked, but its head word does not begin with a "
-           "letter A to Z, so it has no letter section");
+    Report(rule::kLink, place, [&] {
+      return std::string(
+          "the entry is linked, but its head word does not begin with a "
+          "letter A to Z, so it has no letter section");
+    });
     return;
   }
   int letter = FoldAsciiCase(head[0]) - 'a';
   uint16_t size = letterSizes_[letter];
   if (offset >= size) {
-    Report(rule::kLink, place,
-           "LinkOffset " + Num(offset) + " lies outside the letter section of '" +
-               static_cast<char>('a' + letter) + "' (" + Num(size) + " bytes)");
+    Report(rule::kLink, place, [&] {
+      return std::string("LinkOffset " + Num(offset) +
+                         " lies outside the letter section of '" +
+                         static_cast<char>('a' + letter) + "' (" + Num(size) +
+                         " bytes)");
+    });
     return;
   }
   if (!lettersInBody_) return;  // reported once for the whole file
-  const unsigned char* text = Body(letterOffsets_[letter] + offset, size - offset);
+  const unsigned char* text =
+      Body(letterOffsets_[letter] + offset, size - offset);
   size_t room = size - offset;
   size_t window = room < DICT_EXTENDED_WINDOW ? room : DICT_EXTENDED_WINDOW;
   const void* nul = std::memchr(text, 0, window);
@@ -511,12 +587,17 @@ void Checker::CheckLink(const CheckPlace& place, const unsigned char* head,
                       " of the letter section of '" +
                       static_cast<char>('a' + letter) + "'";
   if (window == DICT_EXTENDED_WINDOW) {
-    Report(rule::kExtendedText, place,
-           where + " has no NUL within 4096 bytes: it is longer than the 4095 "
-                   "bytes a reader takes");
+    Report(rule::kExtendedText, place, [&] {
+      return std::string(
+          where +
+          " has no NUL within 4096 bytes: it is longer than the 4095 "
+          "bytes a reader takes");
+    });
   } else {
-    Report(rule::kExtendedText, place,
-           where + " runs to the end of the section without a NUL");
+    Report(rule::kExtendedText, place, [&] {
+      return std::string(where +
+                         " runs to the end of the section without a NUL");
+    });
   }
 }
 
@@ -539,7 +620,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes,
   bytes->clear();
   char chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->append(chunk, n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes->append(chunk, n);
   bool failed = std::ferror(f) != 0;
   int saved = errno;
   std::fclose(f);
@@ -578,10 +660,11 @@ std::string DescribePlace(
     s += part;
   };
   if (place.letter >= 0)
-    add(std::string("letter section '") + static_cast<char>('a' + place.letter) +
-        "'");
+    add(std::string("letter section '") +
+        static_cast<char>('a' + place.letter) + "'");
   if (place.bucket >= 0)
-    add("bucket '" + BucketName(place.bucket) + "' (" + Num(place.bucket) + ")");
+    add("bucket '" + BucketName(place.bucket) + "' (" + Num(place.bucket) +
+        ")");
   if (place.record >= 0)
     add("record " + Num(place.record) + " (" + Num(place.recordInBucket) +
         " in its bucket)");
@@ -589,8 +672,9 @@ std::string DescribePlace(
   if (place.entry >= 0) {
     std::string e = "entry " + Num(place.entry);
     if (!place.headWord.empty())
-      e += " '" + (showWord ? showWord(place.headWord)
-                            : EscapeBytes(place.headWord)) + "'";
+      e += " '" +
+           (showWord ? showWord(place.headWord) : EscapeBytes(place.headWord)) +
+           "'";
     add(e);
   }
   if (s.empty()) s = "file";

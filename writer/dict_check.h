@@ -86,7 +86,9 @@ struct CheckResult {
   // be looked at (problems then holds the reason).
   bool headerRead = false;
   DictFigures figures;
+  // The problems found, in file order: the first 10000 of problemCount.
   std::vector<CheckProblem> problems;
+  uint64_t problemCount = 0;
 };
 
 // Reads a whole file into *bytes. False, with a reason in *error, when it

@@ -478,6 +478,25 @@ TEST(DictCheckTest, AcceptsWhatTheFormatLeavesOpen) {
   }
 }
 
+// A file that breaks a rule in every one of 60000 sub-index records: all
+// are counted, the first 10000 listed.
+TEST(DictCheckTest, CountsEveryProblemAndListsTheFirst) {
+  std::string file(DICT_HEADER_SIZE + DICT_SUBINDEX_AFTER_TABLES +
+                       DICT_SUBINDEX_RECORD_SIZE * 60001,
+                   '\0');
+  auto at = [&](size_t o) { return reinterpret_cast<unsigned char*>(&file[o]); };
+  EncodeFixed16(at(DICT_HDR_BODY_OFFSET), DICT_HEADER_SIZE);
+  EncodeFixed16(at(DICT_HDR_BUCKET_COUNT), DICT_BUCKET_TABLE_ENTRIES);
+  file[DICT_HDR_SUBINDEX_REC_SIZE] = DICT_SUBINDEX_RECORD_SIZE;
+  EncodeFixed16(at(DICT_HDR_SUBINDEX_COUNT), 60000);
+  for (int i = 1; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+    EncodeFixed16(at(DICT_HEADER_SIZE + 2 * i), 60000);  // all in bucket 0
+  CheckResult r = CheckDictionary(file);
+  EXPECT_EQ(r.problems.size(), 10000u);
+  EXPECT_GE(r.problemCount, 60000u);
+  EXPECT_STREQ(r.problems[0].rule, check_rule::kKeyChar);
+}
+
 TEST(DictCheckTest, DescribesThePlaceInWords) {
   CheckPlace p;
   EXPECT_EQ(DescribePlace(p), "file");
