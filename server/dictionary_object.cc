@@ -4,8 +4,6 @@
 // object an inner IUnknown that counts its own references; its
 // IDictionary delegates AddRef, Release and QueryInterface to the outer
 // object.
-#include <cwchar>
-
 #include "component/dictionary.h"
 #include "server/module.h"
 
