@@ -21,9 +21,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXORA_SANITIZE=ON 
 cmake --build build-asan -j "$JOBS"
 ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 
-if [ -x scripts/wine/test-windows.sh ]; then
-  step "Windows builds and tests"
-  scripts/wine/test-windows.sh "$PWD/build/bin/dmlex.dic"
-fi
+step "the default dictionary"
+build/bin/lexora check build/bin/dmlex.dic
+build/bin/lexora lookup running wolves churches mice went
+
+step "Windows builds (x86_64 under Wine, i686 checked statically)"
+LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh
 
 step "all tests passed"
