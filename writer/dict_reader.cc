@@ -198,10 +198,16 @@ bool Reader::ReadBlock(const Body& body, const std::string& place,
         (b[0] == DICT_LINK_MARKER || b[0] == DICT_LINK_MARKER_ALT)) {
       if (bodyLength < DICT_LINK_SIZE)
         return Fail(where + ": a link marker without its LinkOffset");
-      e.hasExtended = true;
       e.text.assign(reinterpret_cast<const char*>(b + DICT_LINK_SIZE),
                     bodyLength - DICT_LINK_SIZE);
-      if (kind_ == 1 && hl > 0) {
+      // A link with no letter section behind it (a file of another kind,
+      // a head word that does not begin with a letter) leads nowhere: a
+      // look-up shows the text after it and an empty extended text. It is
+      // kept as a plain entry, which is what can be written again. Should
+      // that text itself begin with byte 30 or 31, it stays plain all the
+      // same and the writer refuses it: no entry it can write reads so.
+      if (kind_ == 1 && hl > 0 && IsAsciiLetter(c[1])) {
+        e.hasExtended = true;
         e.extended = ExtendedText(body, c[1], DecodeFixed16(b + 1));
         if (e.extended.size() > DICT_MAX_EXTENDED)
           return Fail(where + ": the extended text has no NUL within " +
@@ -221,7 +227,6 @@ bool Reader::ReadBlock(const Body& body, const std::string& place,
 // no NUL in its window comes back 4096 bytes long.
 std::string Reader::ExtendedText(const Body& body, unsigned char first,
                                  uint16_t link) const {
-  if (!IsAsciiLetter(first)) return std::string();
   const uint64_t from =
       uint64_t{sectionOffsets_[FoldAsciiCase(first) - 'a']} + link;
   if (from >= body.size()) return std::string();

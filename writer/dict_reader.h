@@ -1,7 +1,10 @@
 // Reads a whole dictionary file back into the entries and options that
 // WriteDictionary takes, so that writing them again gives a file that
 // answers every look-up and word-list step as the original does (and the
-// same bytes for a file our writer wrote).
+// same bytes for a file our writer wrote). The one exception is a link
+// with no letter section behind it, which no file our writer writes
+// holds: the entry comes back plain, so its copy gives the same entry
+// record but no empty extended-text record.
 //
 // The walk follows the engine's own view of a file: preamble, header, the
 // tables, each bucket's sub-index records (buckets from BucketCount - 1 on
@@ -29,10 +32,11 @@ struct DictContents {
   WriterOptions options;
   bool hasWriterTag = false;
   // In file order (bucket, record, entry), which is the order our writer
-  // gives. A linked entry has hasExtended set; its extended text is empty
-  // where there is no letter section to read it from (a kind other than 1,
-  // a head word that does not begin with a letter A-Z or a-z). The marker
-  // byte (30 or 31) and the LinkOffset are not kept.
+  // gives. A linked entry has hasExtended set and the text its link leads
+  // to; the marker byte (30 or 31) and the LinkOffset are not kept. Where
+  // there is no letter section for the link to lead into (a kind other
+  // than 1, a head word that does not begin with a letter A-Z or a-z) the
+  // entry is plain, its text the bytes after the link.
   std::vector<WriterEntry> entries;
 };
 

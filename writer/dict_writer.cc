@@ -89,7 +89,10 @@ bool CheckEntry(const WriterEntry& e, long index, uint8_t kind,
                       ", which marks a linked entry; such a text can only "
                       "be stored with an extended text");
   }
-  if (e.hasExtended && !e.extended.empty()) {
+  // A link points into the letter section of the head word's first
+  // letter: without one (even for an empty extended text) it would point
+  // at nothing.
+  if (e.hasExtended) {
     if (kind != DICT_KIND_LETTER_SECTIONS)
       return Fail(error, index,
                   "an extended text needs a file of kind 1");
@@ -135,10 +138,6 @@ size_t EntrySize(const WriterEntry& e) {
 
 }  // namespace
 
-// An entry with hasExtended and an empty extended text in a file or behind
-// a head word that has no letter section is written with a link (offset 0)
-// all the same: readers give it an empty extended text, which is what it
-// holds.
 bool WriteDictionary(const std::vector<WriterEntry>& entries,
                      const WriterOptions& options, std::string* out,
                      WriterError* error) {
@@ -168,9 +167,9 @@ bool WriteDictionary(const std::vector<WriterEntry>& entries,
   if (sections) {
     for (const Sorted& s : order) {
       const WriterEntry& e = entries[s.index];
-      const unsigned char first = static_cast<unsigned char>(e.headWord[0]);
-      if (!e.hasExtended || !IsAsciiLetter(first)) continue;
-      const int letter = FoldAsciiCase(first) - 'a';
+      if (!e.hasExtended) continue;  // checked: a letter begins the word
+      const int letter =
+          FoldAsciiCase(static_cast<unsigned char>(e.headWord[0])) - 'a';
       auto found = stored[letter].find(e.extended);
       if (found != stored[letter].end()) {
         links[s.index] = found->second;

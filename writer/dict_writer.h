@@ -20,12 +20,10 @@ struct WriterEntry {
   std::string text;      // entry text with its control bytes
   // Extended text (no NUL inside). Stored in the letter section of the
   // head word's first letter and linked from the entry; needs kind 1 and a
-  // head word that begins with a letter A-Z or a-z. An empty extended text
-  // is stored in any kind and behind any head word: where there is no
-  // section, the entry carries a link to nothing, which readers take as an
-  // empty extended text. Identical texts of one letter share one copy.
-  // Without an extended text, a text that begins with byte 30 or 31 would
-  // be read as a link and is refused.
+  // head word that begins with a letter A-Z or a-z, even when it is empty
+  // (elsewhere a link would point at nothing). Identical texts of one
+  // letter share one copy. Without an extended text, a text that begins
+  // with byte 30 or 31 would be read as a link and is refused.
   bool hasExtended = false;
   std::string extended;
 };
@@ -49,9 +47,10 @@ struct WriterError {
 // entries cannot be stored: an empty head word or one over 255 bytes, a
 // content over 509 bytes, a block that would reach 131072 bytes, an
 // extended text over 4095 bytes or holding a NUL, a letter section over
-// 65535 bytes, a non-empty extended text in a kind other than 1 or behind
-// a head word that does not begin with a letter, a plain text that begins
-// with byte 30 or 31, more than 65535 distinct keys, a file over 4 GB.
+// 65535 bytes, an extended text (even an empty one) in a kind other than 1
+// or behind a head word that does not begin with a letter, a plain text
+// that begins with byte 30 or 31, more than 65535 distinct keys, a file
+// over 4 GB.
 // On failure *out is left as it was.
 bool WriteDictionary(const std::vector<WriterEntry>& entries,
                      const WriterOptions& options, std::string* out,

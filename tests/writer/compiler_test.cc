@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/format.h"
+#include "writer/dict_check.h"
 #include "writer/dict_reader.h"
 
 namespace lexora {
@@ -52,7 +53,8 @@ TEST(CompilerTest, BuildDumpBuildGivesTheSameBytes) {
   const std::string common =
       "hello\n  /he'lou/\n  n. greeting...;\n  v. hail\n  = ext of hello\n"
       "Hello\n  n. the same word again\n"
-      "3D\n  a. three-dimensional\n  =\n"
+      "3D\n  a. three-dimensional\n"
+      "about\n  =\n"
       "ab\\x20\n  - trailing blank\n" +
       longest + twoByte + oneByte + EveryControlByte();
   struct Case {
@@ -72,6 +74,9 @@ TEST(CompilerTest, BuildDumpBuildGivesTheSameBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = Compile(c.source);
+    const CheckResult checked = CheckDictionary(file);
+    for (const CheckProblem& p : checked.problems)
+      ADD_FAILURE() << "the checker refuses the file: " << p.message;
     const std::string dumped = Dump(file);
     EXPECT_EQ(Compile(dumped), file) << dumped;
     EXPECT_EQ(Dump(Compile(dumped)), dumped);
@@ -174,6 +179,10 @@ TEST(CompilerTest, RefusalsNameTheLineAndTheHeadWord) {
        "src:4: 'v': ", "4095"},
       {"extended text in kind 0", "%kind 0\nw\n  = x", "src:2: 'w': ",
        "kind 1"},
+      {"empty extended text in kind 0", "%kind 0\nw\n  n. x\n  =\n",
+       "src:2: 'w': ", "kind 1"},
+      {"empty extended text behind a digit", "%kind 1\n\n3D\n  a. x\n  =",
+       "src:3: '3D': ", "letter"},
       {"letter section full", section, "src:", "65535"},
       {"block too large", block, "src:", "131071"},
       {"text read as a link", "w\n  - \\x1ex", "src:1: 'w': ", "byte 30"},
@@ -193,6 +202,55 @@ TEST(CompilerTest, RefusalsNameTheLineAndTheHeadWord) {
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].rfind(c.where, 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(c.words), std::string::npos) << errors[0];
+  }
+}
+
+// Whatever build writes, the checker accepts: every mix of kind, head
+// word, text and extended text is either refused or checks clean.
+TEST(CompilerTest, TheCheckerAcceptsEveryFileBuildWrites) {
+  struct Head {
+    const char* word;
+    bool letter;  // begins with a letter A-Z or a-z
+  };
+  const Head heads[] = {{"apple", true}, {"Zed", true}, {"9lives", false},
+                        {"\\x20x", false}, {"\xC3\xA9t\xC3\xA9", false}};
+  struct Text {
+    std::string lines;
+    bool marker;  // begins with byte 30 or 31: needs a link before it
+    bool tooLong;  // needs its end moved into an extended text
+  };
+  const Text texts[] = {{"  n. plain\n", false, false},
+                        {"", false, false},
+                        {"  - \\x1eodd\n", true, false},
+                        {"  - \\x1f\n", true, false},
+                        {"  - " + std::string(600, 'x') + "\n", false, true}};
+  const char* extendedLines[] = {"", "  =\n", "  = more\n  =\n"};
+  for (int kind : {0, 1}) {
+    for (const Head& h : heads) {
+      for (const Text& t : texts) {
+        for (const char* x : extendedLines) {
+          const std::string source = "%kind " + std::to_string(kind) +
+                                     "\nfirst\n  - one\n" + h.word + "\n" +
+                                     t.lines + x;
+          SCOPED_TRACE(source);
+          const bool linked = *x != '\0' || t.tooLong;
+          const bool storable = linked ? kind == 1 && h.letter : !t.marker;
+          std::string file;
+          std::vector<std::string> errors, notes;
+          const bool built = CompileSource(source, "src", BuildSettings(),
+                                           &file, &errors, &notes);
+          EXPECT_EQ(built, storable);
+          if (!built) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors[0].rfind("src:4: '", 0), 0u) << errors[0];
+            continue;
+          }
+          const CheckResult checked = CheckDictionary(file);
+          for (const CheckProblem& p : checked.problems)
+            ADD_FAILURE() << p.message;
+        }
+      }
+    }
   }
 }
 

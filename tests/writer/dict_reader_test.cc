@@ -10,6 +10,7 @@
 
 #include "engine/format.h"
 #include "tests/util/test_util.h"
+#include "writer/dict_check.h"
 
 namespace lexora {
 namespace {
@@ -57,7 +58,7 @@ std::vector<WriterEntry> Mixed() {
       LinkedEntry("Apple", "\x19" "ap\x19" "\x01" "fruit\x1a", "long text"),
       Entry("apple", std::string("\x00\x1e", 2)),
       LinkedEntry("apply", "\x1f" "starts with 31", ""),
-      LinkedEntry("7up", "", ""),
+      Entry("7up", ""),
       Entry("ab ", std::string(400, 'x')),
       Entry("ab", "y"),
       LinkedEntry("bank", "b", "long text"),
@@ -81,8 +82,14 @@ TEST(DictReaderTest, GivesBackTheEntriesInFileOrderAndTheSameBytes) {
     o.preambleRecords = c.records;
     o.codePage = c.codePage;
     std::vector<WriterEntry> entries = Mixed();
-    if (c.kind != 1)
-      for (WriterEntry& e : entries) e.extended.clear();
+    if (c.kind != 1) {
+      // Without sections every entry is plain; a text that begins with 31
+      // can then not be stored.
+      for (WriterEntry& e : entries) {
+        if (e.hasExtended) e = Entry(e.headWord, e.text);
+        if (!e.text.empty() && e.text[0] == '\x1f') e.text[0] = '!';
+      }
+    }
     const std::string file = Write(entries, o);
     DictContents back;
     std::string error;
@@ -96,7 +103,6 @@ TEST(DictReaderTest, GivesBackTheEntriesInFileOrderAndTheSameBytes) {
     const std::vector<size_t> order = {6, 5, 1, 2, 3, 4, 7, 8, 0};
     std::vector<WriterEntry> want;
     for (size_t i : order) want.push_back(entries[i]);
-    // No section for a digit: its link comes back without text.
     EXPECT_EQ(Show(back.entries), Show(want));
     EXPECT_EQ(Write(back.entries, back.options), file);
   }
@@ -150,19 +156,6 @@ TEST(DictReaderTest, FollowsTheEngineWhereAFileIsOdd) {
   o.kind = 1;
   const std::string good =
       Write({Entry("ab", "x"), LinkedEntry("abc", "y", "ext")}, o);
-  // Kind 7 reads as a file without sections: the link has no text, and
-  // the section sizes are taken for the start of the bucket table.
-  {
-    std::string odd = Write({LinkedEntry("abc", "y", "")}, WriterOptions());
-    odd[20] = 7;
-    DictContents back;
-    std::string error;
-    ASSERT_TRUE(ReadDictionary(odd, &back, &error)) << error;
-    EXPECT_EQ(back.options.kind, 0);
-    ASSERT_EQ(back.entries.size(), 1u);
-    EXPECT_TRUE(back.entries[0].hasExtended);
-    EXPECT_EQ(back.entries[0].extended, "");
-  }
   // BucketCount 2 leaves only bucket 0 ('aa'): bucket 'ab' is absent.
   {
     std::string odd = good;
@@ -185,6 +178,69 @@ TEST(DictReaderTest, FollowsTheEngineWhereAFileIsOdd) {
     ASSERT_EQ(back.entries.size(), 2u);
     EXPECT_EQ(back.entries[1].extended, "ext");
     EXPECT_EQ(Write(back.entries, back.options), good);
+  }
+}
+
+// A link with no letter section behind it leads nowhere: a look-up shows
+// the text after it and nothing more, so the entry reads as plain, and
+// written again it makes a file the checker accepts.
+TEST(DictReaderTest, LinkWithNoSectionBehindItReadsAsAPlainEntry) {
+  struct Case {
+    const char* name;
+    uint8_t kind;       // written; 7 is kind 0 with its kind byte changed
+    std::string head;
+    char marker;
+    std::string body;   // after the marker: LinkOffset and text
+    std::string text;   // the plain text read back
+    const char* refusal;  // words of the writer's refusal, or null
+  };
+  const std::string zero("\0\0", 2);
+  const std::vector<Case> cases = {
+      {"kind 0", 0, "abc", 30, zero + "y", "y", nullptr},
+      {"kind 7, marker 31", 7, "abc", 31, "\x05\x01" "y", "y", nullptr},
+      {"kind 1, head word begins with a digit", 1, "9lives", 30,
+       std::string("\x02\x00" "cat", 5), "cat", nullptr},
+      {"kind 1, head word begins with a byte over 127", 1, "\xe9t\xe9", 31,
+       zero, "", nullptr},
+      // Plain, this text would read as a link: it cannot be written again.
+      {"text after the link begins with 30", 0, "abd", 30,
+       zero + std::string("\x1e\x00\x00z", 4),
+       std::string("\x1e\x00\x00z", 4), "byte 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterOptions o;
+    o.kind = c.kind == 1 ? 1 : 0;
+    // Written with a placeholder where the marker goes, then patched.
+    std::string file = Write(
+        {Entry(c.head, "\x7f" + c.body), Entry("ab", "x")}, o);
+    const size_t at =
+        file.find(static_cast<char>(c.head.size()) + c.head + "\x7f");
+    ASSERT_NE(at, std::string::npos);
+    file[at + 1 + c.head.size()] = c.marker;
+    if (c.kind == 7) file[DICT_HDR_KIND] = 7;
+    EXPECT_FALSE(CheckDictionary(file).problems.empty());
+
+    DictContents back;
+    std::string error;
+    ASSERT_TRUE(ReadDictionary(file, &back, &error)) << error;
+    EXPECT_EQ(back.options.kind, o.kind);
+    // 'ab' has the first key of the two.
+    EXPECT_EQ(Show(back.entries),
+              Show({Entry("ab", "x"), Entry(c.head, c.text)}));
+
+    std::string again;
+    WriterError werr;
+    const bool written = WriteDictionary(back.entries, back.options, &again, &werr);
+    if (c.refusal) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(werr.message.find(c.refusal), std::string::npos) << werr.message;
+    } else {
+      ASSERT_TRUE(written) << werr.message;
+      const CheckResult checked = CheckDictionary(again);
+      EXPECT_TRUE(checked.problems.empty())
+          << checked.problems.front().message;
+    }
   }
 }
 

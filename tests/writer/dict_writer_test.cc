@@ -238,7 +238,6 @@ TEST(DictWriterTest, LinkedEntriesPointIntoTheirLetterSection) {
       LinkedEntry("Alpha", "a", "first"),
       LinkedEntry("bar", "b", "shared"),
       LinkedEntry("baz", "c", "shared"),
-      LinkedEntry("9lives", "d", ""),
       LinkedEntry("apt", "e", ""),
   };
   const std::string f = Write(entries, o);
@@ -261,14 +260,6 @@ TEST(DictWriterTest, LinkedEntriesPointIntoTheirLetterSection) {
   EXPECT_EQ(block("beta"),
             std::string("\x17\x04" "beta\x1e\x07\x00" "\x1e" "starts with 30",
                         24));
-  // No section for a digit: an empty extended text is a link to nothing.
-  EXPECT_EQ(block("9lives"), std::string("\x0b\x06" "9lives\x1e\x00\x00" "d", 12));
-}
-
-TEST(DictWriterTest, EmptyExtendedTextInKindZeroIsALinkToNothing) {
-  const Decoded d = Decode(Write({LinkedEntry("cat", "x", "")}));
-  ASSERT_EQ(d.blocks.size(), 1u);
-  EXPECT_EQ(d.blocks[0].bytes, std::string("\x08\x03" "cat\x1e\x00\x00" "x", 9));
 }
 
 // Entries of one key whose sizes add up to the given total: 511-byte
@@ -328,6 +319,15 @@ TEST(DictWriterTest, RefusesWhatCannotBeStored) {
       {"extended text in kind 0", {LinkedEntry("ab", "", "x")}, 0, 0, "kind 1"},
       {"extended text in kind 2", {LinkedEntry("ab", "", "x")}, 2, 0, "kind 1"},
       {"extended text behind a digit", {LinkedEntry("1ab", "", "x")}, 1, 0, "letter"},
+      // An empty one too: there is no section for its link to lead into.
+      {"empty extended text in kind 0", {LinkedEntry("cat", "x", "")}, 0, 0,
+       "kind 1"},
+      {"empty extended text in kind 2", {LinkedEntry("cat", "x", "")}, 2, 0,
+       "kind 1"},
+      {"empty extended text behind a digit",
+       {Entry("apt", "e"), LinkedEntry("9lives", "d", "")}, 1, 1, "letter"},
+      {"empty extended text behind a byte over 127",
+       {LinkedEntry("\xe9t\xe9", "", "")}, 1, 0, "letter"},
       {"extended text of 4096 bytes",
        {LinkedEntry("ab", "", std::string(4096, 'e'))}, 1, 0, "4095"},
       {"extended text of 4095 bytes",

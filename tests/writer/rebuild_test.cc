@@ -1,6 +1,9 @@
 // A dictionary dumped and built again answers every look-up and every
 // word-list step as the original does, also for files laid out otherwise
-// than our writer lays them out.
+// than our writer lays them out, and the checker accepts the copy. A link
+// with no letter section behind it is the one thing that does not come
+// back: the copy answers with the same entry record but without the empty
+// extended-text record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +13,7 @@
 #include "engine/format.h"
 #include "tests/util/test_util.h"
 #include "writer/compiler.h"
+#include "writer/dict_check.h"
 
 namespace lexora {
 namespace {
@@ -26,7 +30,7 @@ std::vector<WriterEntry> Fixture() {
       Entry("abound", std::string(300, 'o')),
       LinkedEntry("about", "\x0e" "around", "about: a longer text"),
       LinkedEntry("About", "\x12" "again", ""),
-      LinkedEntry("3D", "\x11" "three-dimensional", ""),
+      Entry("3D", "\x11" "three-dimensional"),
       Entry("lead", "\x01" "metal"),
       Entry("lead", "\x06" "guide"),
       Entry("leaden", "\x11" "heavy\x1a"),
@@ -66,9 +70,51 @@ std::vector<std::string> Walk(CDictEngine* engine, const char* from) {
   return words;
 }
 
+// Writes the entries, those named in deadLinks with a link that has no
+// letter section behind it (the writer refuses to make one): such an
+// entry is written plain behind a placeholder byte, which then becomes the
+// link marker.
+std::string WriteWithDeadLinks(std::vector<WriterEntry> entries,
+                               const WriterOptions& options,
+                               const std::vector<std::string>& deadLinks) {
+  for (WriterEntry& e : entries) {
+    for (const std::string& head : deadLinks)
+      if (e.headWord == head) e = Entry(head, std::string("\x7f\x04\x00", 3) + e.text);
+  }
+  std::string file;
+  WriterError error;
+  EXPECT_TRUE(WriteDictionary(entries, options, &file, &error)) << error.message;
+  for (const std::string& head : deadLinks) {
+    const size_t at = file.find(static_cast<char>(head.size()) + head + "\x7f");
+    EXPECT_NE(at, std::string::npos) << head;
+    if (at != std::string::npos) file[at + 1 + head.size()] = DICT_LINK_MARKER;
+  }
+  return file;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The answer without the empty extended-text record that follows the
+// entry record of a link with no letter section behind it.
+std::string WithoutDeadLinks(const std::string& records, bool sections) {
+  std::string out;
+  bool dead = false;
+  for (size_t at = 0; at + DICT_REC_HEADER_SIZE <= records.size();) {
+    const size_t n = DecodeFixed16(
+        reinterpret_cast<const unsigned char*>(records.data()) + at + 1);
+    const std::string record = records.substr(at, DICT_REC_HEADER_SIZE + n);
+    at += record.size();
+    if (record[0] == DICT_REC_EXTENDED && n == 0 && dead) continue;
+    dead = record[0] == DICT_REC_ENTRY &&
+           (!sections || record.size() < 5 || !IsLetter(record[4]));
+    out += record;
+  }
+  return out;
+}
+
 // Compares the original and the rebuilt file through the engine.
 void ExpectSameAnswers(const test::TempDir& dir, const std::string& original,
-                       unsigned cp) {
+                       unsigned cp, bool sameBytes, bool deadLinks) {
   std::string source, error;
   std::vector<std::string> warnings;
   ASSERT_TRUE(DumpDictionary(original, cp, &source, &warnings, &error))
@@ -78,6 +124,15 @@ void ExpectSameAnswers(const test::TempDir& dir, const std::string& original,
   ASSERT_TRUE(CompileSource(source, "dump", BuildSettings(), &rebuilt, &errors,
                             &notes))
       << (errors.empty() ? "" : errors[0]) << "\n" << source;
+  if (sameBytes) {
+    EXPECT_EQ(rebuilt, original);
+  }
+  EXPECT_EQ(CheckDictionary(original).problems.empty(), !deadLinks);
+  const CheckResult checked = CheckDictionary(rebuilt);
+  for (const CheckProblem& p : checked.problems)
+    ADD_FAILURE() << "the checker refuses the copy: " << p.message;
+  const bool sections = checked.figures.kind == DICT_KIND_LETTER_SECTIONS;
+
   const std::string a = dir.File("original.dic"), b = dir.File("rebuilt.dic");
   test::WriteBytes(a, original);
   test::WriteBytes(b, rebuilt);
@@ -102,7 +157,10 @@ void ExpectSameAnswers(const test::TempDir& dir, const std::string& original,
       SCOPED_TRACE("'" + w + "' flag " + std::to_string(flag));
       const Answer x = LookUp(&one, w, flag), y = LookUp(&two, w, flag);
       EXPECT_EQ(x.code, y.code);
-      EXPECT_EQ(x.records, y.records);
+      EXPECT_EQ(WithoutDeadLinks(x.records, sections), y.records);
+      if (!deadLinks) {
+        EXPECT_EQ(x.records, y.records);
+      }
     }
     SCOPED_TRACE("walk from '" + w + "'");
     EXPECT_EQ(Walk(&one, w.c_str()), Walk(&two, w.c_str()));
@@ -120,8 +178,10 @@ TEST(RebuildTest, AnswersAsTheOriginalForOurOwnAndOtherLayouts) {
   struct Case {
     const char* name;
     std::string file;
+    bool sameBytes = false;  // the copy is the original, byte for byte
+    bool deadLinks = false;  // links with no letter section behind them
   };
-  std::vector<Case> cases = {{"our own", ours}};
+  std::vector<Case> cases = {{"our own", ours, true}};
 
   // Another writer's habits: no tag, marker 31, a preamble with records,
   // junk between the header and the body.
@@ -140,20 +200,20 @@ TEST(RebuildTest, AnswersAsTheOriginalForOurOwnAndOtherLayouts) {
     EncodeFixed16(reinterpret_cast<unsigned char*>(&pre[DICT_PREAMBLE_COUNT_OFFSET]), 3);
     cases.push_back({"another writer's layout", pre + other});
   }
-  // Kind 0 with links: they have no section to point into.
+  // Links with no section behind them: in a file of kind 7, and behind a
+  // head word that begins with a digit.
   {
-    std::string kind0;
-    std::vector<WriterEntry> entries = Fixture();
-    for (WriterEntry& e : entries) e.extended.clear();
-    WriterOptions k0;
-    ASSERT_TRUE(WriteDictionary(entries, k0, &kind0, &werr)) << werr.message;
-    kind0[DICT_HDR_KIND] = 7;
-    cases.push_back({"kind 7 with links", kind0});
+    std::string kind7 = WriteWithDeadLinks(
+        Fixture(), WriterOptions(), {"about", "About", "3D", "x-ray"});
+    kind7[DICT_HDR_KIND] = 7;
+    cases.push_back({"kind 7 with links", kind7, false, true});
+    cases.push_back({"a link behind a digit",
+                     WriteWithDeadLinks(Fixture(), o, {"3D"}), false, true});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
-    ExpectSameAnswers(dir, c.file, 1252);
+    ExpectSameAnswers(dir, c.file, 1252, c.sameBytes, c.deadLinks);
   }
 }
 
