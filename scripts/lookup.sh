@@ -4,7 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target lexora dmlex >/dev/null
+mkdir -p build
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build --target lexora dmlex; } >build/setup.log 2>&1; then
+  cat build/setup.log >&2
+  echo "lookup.sh: the build failed (log: build/setup.log)" >&2
+  exit 2
+fi
 if [ $# -eq 0 ]; then set -- running; fi
 exec build/bin/lexora lookup "$@"
