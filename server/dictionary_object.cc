@@ -48,6 +48,16 @@ void DestroyObject(DictionaryObject* This) {
   UnlockModule();
 }
 
+// The object's own reference count: a plain object's, or an aggregated
+// object's inner one. The last release destroys the object.
+ULONG AddRefObject(DictionaryObject* This) { return ++This->ref; }
+
+ULONG ReleaseObject(DictionaryObject* This) {
+  LONG ref = --This->ref;
+  if (ref == 0) DestroyObject(This);
+  return ref;
+}
+
 // IUnknown of a plain object.
 
 HRESULT STDMETHODCALLTYPE Dictionary_QueryInterface(IDictionary* iface,
@@ -58,14 +68,11 @@ HRESULT STDMETHODCALLTYPE Dictionary_QueryInterface(IDictionary* iface,
 }
 
 ULONG STDMETHODCALLTYPE Dictionary_AddRef(IDictionary* iface) {
-  return ++impl_from_IDictionary(iface)->ref;
+  return AddRefObject(impl_from_IDictionary(iface));
 }
 
 ULONG STDMETHODCALLTYPE Dictionary_Release(IDictionary* iface) {
-  DictionaryObject* This = impl_from_IDictionary(iface);
-  LONG ref = --This->ref;
-  if (ref == 0) DestroyObject(This);
-  return ref;
+  return ReleaseObject(impl_from_IDictionary(iface));
 }
 
 // IUnknown of the contained object: the outer object's first.
@@ -105,14 +112,11 @@ HRESULT STDMETHODCALLTYPE Inner_QueryInterface(IUnknown* iface, REFIID riid,
 }
 
 ULONG STDMETHODCALLTYPE Inner_AddRef(IUnknown* iface) {
-  return ++impl_from_IUnknown(iface)->ref;
+  return AddRefObject(impl_from_IUnknown(iface));
 }
 
 ULONG STDMETHODCALLTYPE Inner_Release(IUnknown* iface) {
-  DictionaryObject* This = impl_from_IUnknown(iface);
-  LONG ref = --This->ref;
-  if (ref == 0) DestroyObject(This);
-  return ref;
+  return ReleaseObject(impl_from_IUnknown(iface));
 }
 
 // IDispatch, through the cached type information of IDictionary.

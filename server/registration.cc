@@ -7,6 +7,7 @@
 
 #include "server/module.h"
 #include "server/registry_script.h"
+#include "server/typelib_path.h"
 
 namespace lexora::server {
 
@@ -19,26 +20,20 @@ HRESULT LastErrorAsHResult() {
   return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error);
 }
 
-// The module's full file name as the system returns it (ANSI).
-HRESULT ModuleFileNameAnsi(std::string* path) {
-  std::vector<char> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetModuleFileNameA(ModuleInstance(), buffer.data(),
-                                 static_cast<DWORD>(buffer.size()));
-    if (n == 0) return LastErrorAsHResult();
-    if (n < buffer.size()) {
-      path->assign(buffer.data(), n);
-      return S_OK;
-    }
-    if (buffer.size() >= 32768) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    buffer.resize(buffer.size() * 2);
-  }
+DWORD GetModuleFileNameT(HMODULE module, char* buffer, DWORD size) {
+  return GetModuleFileNameA(module, buffer, size);
+}
+DWORD GetModuleFileNameT(HMODULE module, wchar_t* buffer, DWORD size) {
+  return GetModuleFileNameW(module, buffer, size);
 }
 
-HRESULT ModuleFileNameWide(std::wstring* path) {
-  std::vector<wchar_t> buffer(MAX_PATH);
+// The module's full file name as the system returns it, ANSI or UTF-16,
+// in a buffer grown until the whole name fits.
+template <class Char>
+HRESULT ModuleFileName(std::basic_string<Char>* path) {
+  std::vector<Char> buffer(MAX_PATH);
   for (;;) {
-    DWORD n = GetModuleFileNameW(ModuleInstance(), buffer.data(),
+    DWORD n = GetModuleFileNameT(ModuleInstance(), buffer.data(),
                                  static_cast<DWORD>(buffer.size()));
     if (n == 0) return LastErrorAsHResult();
     if (n < buffer.size()) {
@@ -83,7 +78,7 @@ class DataModule {
 HRESULT LoadRegistryScript(std::string* script) {
   std::string path, shortPath;
   HRESULT hr;
-  if (FAILED(hr = ModuleFileNameAnsi(&path))) return hr;
+  if (FAILED(hr = ModuleFileName(&path))) return hr;
   if (FAILED(hr = ShortPathOf(path, &shortPath))) return hr;
   DataModule module(
       LoadLibraryExA(shortPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
@@ -155,11 +150,6 @@ LONG SetString(HKEY key, const char* name, const std::string& value) {
                         static_cast<DWORD>(value.size() + 1));
 }
 
-bool IsProtectedName(const std::string& name) {
-  return lstrcmpiA(name.c_str(), "CLSID") == 0 ||
-         lstrcmpiA(name.c_str(), "TYPELIB") == 0;
-}
-
 HRESULT RegisterKey(HKEY parent, const ScriptKey& node) {
   if (node.forceRemove && DeleteTree(parent, node.name.c_str()) != ERROR_SUCCESS) {
     return E_FAIL;
@@ -210,7 +200,7 @@ void UnregisterKey(HKEY parent, const ScriptKey& node) {
   if (node.noRemove) return;
   if (remaining == 0) {
     RegDeleteKeyA(parent, node.name.c_str());
-  } else if (!IsProtectedName(node.name)) {
+  } else if (!IsKeptWithForeignSubkeys(node.name)) {
     DeleteTree(parent, node.name.c_str());
   }
 }
@@ -248,17 +238,10 @@ HRESULT RunRegistryScript(bool registering) {
 // ".tlb" file of the same name beside it. *path is where it came from.
 HRESULT LoadModuleTypeLib(std::wstring* path, ITypeLib** lib) {
   *lib = nullptr;
-  HRESULT hr = ModuleFileNameWide(path);
+  HRESULT hr = ModuleFileName(path);
   if (FAILED(hr)) return hr;
   if (SUCCEEDED(hr = LoadTypeLib(path->c_str(), lib))) return hr;
-  // Only the file name's own extension is replaced, never a dot in a
-  // folder name.
-  size_t name = path->find_last_of(L"\\/:");
-  size_t dot = path->rfind(L'.');
-  if (dot != std::wstring::npos && (name == std::wstring::npos || dot > name)) {
-    path->resize(dot);
-  }
-  *path += L".tlb";
+  *path = TypeLibFileBeside(*path);
   return LoadTypeLib(path->c_str(), lib);
 }
 
@@ -267,9 +250,7 @@ HRESULT RegisterModuleTypeLib() {
   ComPtr<ITypeLib> lib;
   HRESULT hr = LoadModuleTypeLib(&path, lib.put());
   if (FAILED(hr)) return hr;
-  std::wstring helpDir = path;
-  size_t cut = helpDir.find_last_of(L"\\/:");
-  helpDir.resize(cut == std::wstring::npos ? 0 : cut + 1);
+  std::wstring helpDir = HelpFolderOf(path);
   return RegisterTypeLib(lib.get(), const_cast<LPOLESTR>(path.c_str()),
                          const_cast<LPOLESTR>(helpDir.c_str()));
 }

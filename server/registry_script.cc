@@ -1,11 +1,26 @@
 #include "server/registry_script.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace lexora::server {
 
 namespace {
+
+bool IsAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// Case folding of A-Z only, whatever the locale says.
+bool EqualsIgnoringAsciiCase(const std::string& text, const char* word) {
+  if (text.size() != std::strlen(word)) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (AsciiLower(text[i]) != AsciiLower(word[i])) return false;
+  }
+  return true;
+}
 
 struct Token {
   std::string text;
@@ -20,7 +35,7 @@ bool Tokenize(const std::string& s, std::vector<Token>* tokens,
   while (i < s.size()) {
     char c = s[i];
     if (c == '\n') ++line;
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (IsAsciiSpace(c)) {
       ++i;
       continue;
     }
@@ -47,7 +62,7 @@ bool Tokenize(const std::string& s, std::vector<Token>* tokens,
         t.text.push_back(s[i++]);
       }
     } else {
-      while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) {
+      while (i < s.size() && !IsAsciiSpace(s[i])) {
         t.text.push_back(s[i++]);
       }
     }
@@ -91,14 +106,7 @@ class Parser {
     return !AtEnd() && !tokens_[pos_].quoted && tokens_[pos_].text == word;
   }
   static bool SameWord(const Token& t, const char* word) {
-    if (t.quoted || t.text.size() != std::strlen(word)) return false;
-    for (size_t i = 0; i < t.text.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(t.text[i])) !=
-          std::tolower(static_cast<unsigned char>(word[i]))) {
-        return false;
-      }
-    }
-    return true;
+    return !t.quoted && EqualsIgnoringAsciiCase(t.text, word);
   }
   int LastLine() const { return tokens_.empty() ? 1 : tokens_.back().line; }
   int Line() const { return AtEnd() ? LastLine() : tokens_[pos_].line; }
@@ -181,6 +189,11 @@ class Parser {
 };
 
 }  // namespace
+
+bool IsKeptWithForeignSubkeys(const std::string& name) {
+  return EqualsIgnoringAsciiCase(name, "CLSID") ||
+         EqualsIgnoringAsciiCase(name, "TYPELIB");
+}
 
 bool IsKnownRoot(const std::string& name) {
   static const char* const kRoots[] = {

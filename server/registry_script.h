@@ -35,6 +35,11 @@ struct ScriptRoot {
 // The roots a script may name, short and long forms.
 bool IsKnownRoot(const std::string& name);
 
+// Whether removal keeps a key of this name that still has subkeys the
+// script does not name: CLSID and TYPELIB, compared without regard to the
+// case of A-Z (the folding never depends on the locale).
+bool IsKeptWithForeignSubkeys(const std::string& name);
+
 // Parses the script. On failure returns false and describes the fault,
 // with its line, in *error.
 bool ParseRegistryScript(const std::string& text,

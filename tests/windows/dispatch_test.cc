@@ -7,20 +7,11 @@
 namespace lexora::test {
 namespace {
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public LoadedServerTest {
  protected:
-  static void SetUpTestSuite() {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    module_ = new ServerModule(ServerPath());
-    dir_ = new TempDir;
-    dictPath_ = new std::wstring(Widen(WriteFixture(*dir_, "fixture.dic")));
-  }
   static void TearDownTestSuite() {
     if (module_->loaded()) module_->Unregister();
-    delete module_;
-    delete dir_;
-    delete dictPath_;
-    CoUninitialize();
+    LoadedServerTest::TearDownTestSuite();
   }
   void SetUp() override {
     ASSERT_TRUE(module_->loaded());
@@ -74,15 +65,8 @@ class DispatchTest : public ::testing::Test {
     return s;
   }
 
-  static ServerModule* module_;
-  static TempDir* dir_;
-  static std::wstring* dictPath_;
   Com<IDictionary> dict_;
 };
-
-ServerModule* DispatchTest::module_ = nullptr;
-TempDir* DispatchTest::dir_ = nullptr;
-std::wstring* DispatchTest::dictPath_ = nullptr;
 
 TEST_F(DispatchTest, TypeInformation) {
   UINT count = 0;

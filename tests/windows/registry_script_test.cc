@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "server/registry_script.h"
+#include "server/typelib_path.h"
 
 namespace lexora::server {
 namespace {
@@ -102,6 +103,48 @@ TEST(RegistryScriptTest, ModulePlaceholderQuotesDoubled) {
       ReplaceModulePlaceholder("HKCR { K = s '%MODULE%' }", "C:\\o''ne 'two'"),
       &roots, &error));
   EXPECT_EQ(roots[0].keys[0].defaultValue, "C:\\o''ne 'two'");
+}
+
+TEST(RegistryScriptTest, KeysKeptWithForeignSubkeys) {
+  struct Case {
+    const char* name;
+    bool kept;
+  } cases[] = {
+      {"CLSID", true},      {"clsid", true},     {"ClSiD", true},
+      {"TYPELIB", true},    {"TypeLib", true},   {"typelib", true},
+      {"CLSIDs", false},    {"CLSI", false},     {"TypeLib2", false},
+      {"Programmable", false}, {"", false},
+      // Only A-Z fold: a dotless i (code page 1254) is not an I.
+      {"CLS\xFD" "D", false}, {"TYPEL\xFD" "B", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsKeptWithForeignSubkeys(c.name), c.kept);
+  }
+}
+
+TEST(TypeLibPathTest, FileBesideTheModuleAndHelpFolder) {
+  struct Case {
+    const wchar_t* module;
+    const wchar_t* tlb;
+    const wchar_t* helpFolder;  // of the module path
+  } cases[] = {
+      {L"C:\\a\\Lexora.DLL", L"C:\\a\\Lexora.tlb", L"C:\\a\\"},
+      {L"C:\\a\\x.y.dll", L"C:\\a\\x.y.tlb", L"C:\\a\\"},
+      // A dot in a folder name is not the file's extension.
+      {L"C:\\v1.2\\Lexora", L"C:\\v1.2\\Lexora.tlb", L"C:\\v1.2\\"},
+      {L"C:/v1.2/Lexora", L"C:/v1.2/Lexora.tlb", L"C:/v1.2/"},
+      {L"C:Lexora.dll", L"C:Lexora.tlb", L"C:"},
+      {L"Lexora", L"Lexora.tlb", L""},
+      {L"Lexora.", L"Lexora.tlb", L""},
+      {L"\\\\srv\\share\\Lexora.DLL", L"\\\\srv\\share\\Lexora.tlb",
+       L"\\\\srv\\share\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module);
+    EXPECT_EQ(TypeLibFileBeside(c.module), c.tlb);
+    EXPECT_EQ(HelpFolderOf(c.module), c.helpFolder);
+  }
 }
 
 }  // namespace

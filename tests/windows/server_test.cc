@@ -15,20 +15,8 @@ const Texts kEmpty{};
 // A sentinel that no answer of the server holds.
 void* const kSentinel = reinterpret_cast<void*>(static_cast<uintptr_t>(0xDEADBEEF));
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public LoadedServerTest {
  protected:
-  static void SetUpTestSuite() {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    module_ = new ServerModule(ServerPath());
-    dir_ = new TempDir;
-    dictPath_ = new std::wstring(Widen(WriteFixture(*dir_, "fixture.dic")));
-  }
-  static void TearDownTestSuite() {
-    delete module_;
-    delete dir_;
-    delete dictPath_;
-    CoUninitialize();
-  }
   void SetUp() override {
     ASSERT_TRUE(module_->loaded());
     ASSERT_EQ(module_->CanUnloadNow(), S_OK) << "a test left a lock behind";
@@ -49,15 +37,7 @@ class ServerTest : public ::testing::Test {
     EXPECT_EQ(dict->Open(path.get()), S_OK);
     return dict;
   }
-
-  static ServerModule* module_;
-  static TempDir* dir_;
-  static std::wstring* dictPath_;
 };
-
-ServerModule* ServerTest::module_ = nullptr;
-TempDir* ServerTest::dir_ = nullptr;
-std::wstring* ServerTest::dictPath_ = nullptr;
 
 TEST_F(ServerTest, ClassObjectIsCachedAndAnswersOnlyItsInterfaces) {
   Com<IClassFactory> first, second;

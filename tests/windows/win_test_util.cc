@@ -78,6 +78,27 @@ HRESULT ServerModule::CreateDictionary(IDictionary** out) const {
                                  reinterpret_cast<void**>(out));
 }
 
+ServerModule* LoadedServerTest::module_ = nullptr;
+TempDir* LoadedServerTest::dir_ = nullptr;
+std::wstring* LoadedServerTest::dictPath_ = nullptr;
+
+void LoadedServerTest::SetUpTestSuite() {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  module_ = new ServerModule(ServerPath());
+  dir_ = new TempDir;
+  dictPath_ = new std::wstring(Widen(WriteFixture(*dir_, "fixture.dic")));
+}
+
+void LoadedServerTest::TearDownTestSuite() {
+  delete module_;
+  delete dir_;
+  delete dictPath_;
+  module_ = nullptr;
+  dir_ = nullptr;
+  dictPath_ = nullptr;
+  CoUninitialize();
+}
+
 int RunProcess(const std::wstring& commandLine) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

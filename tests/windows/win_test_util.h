@@ -8,6 +8,8 @@
 #include <ole2.h>
 #include <oleauto.h>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -124,6 +126,18 @@ class ServerModule {
   HRESULT(WINAPI* getClassObject_)(REFCLSID, REFIID, void**) = nullptr;
   HRESULT(WINAPI* register_)() = nullptr;
   HRESULT(WINAPI* unregister_)() = nullptr;
+};
+
+// A test suite with Lexora.DLL loaded directly (no registry) and the
+// fixture dictionary written once, in an apartment of its own.
+class LoadedServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+  static ServerModule* module_;
+  static TempDir* dir_;
+  static std::wstring* dictPath_;  // the fixture dictionary
 };
 
 // Runs a command line and returns its exit code (-1 when it cannot run).
