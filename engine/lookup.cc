@@ -40,7 +40,9 @@ bool StartsWithLink(const unsigned char* body, int32_t bodyLength) {
 uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
                              int* size, uint16_t flag) {
   CF_SetSize(kXfileSetting);
-  if (word == nullptr) return DICT_ERR_PARAM;
+  // Without a word, or without a place for the size, there is nothing to
+  // answer.
+  if (word == nullptr || size == nullptr) return DICT_ERR_PARAM;
   m_bExtendedText = flag == kLookupNoExtendedText ? 0 : 1;
   const int32_t wordLength = LengthOf(word);
 

@@ -109,6 +109,13 @@ TEST_P(LookupTest, ResolvesAndJudgesByFlag) {
   int size = -7;
   EXPECT_EQ(engine_.Lookup(nullptr, nullptr, &size, 0), DICT_ERR_PARAM);
   EXPECT_EQ(size, -7);
+  // A missing size output is a missing argument too, with or without a
+  // buffer; the switch keeps what the last lookup set.
+  unsigned char buffer[64] = {};
+  EXPECT_EQ(engine_.Lookup("about", nullptr, nullptr, 3), DICT_ERR_PARAM);
+  EXPECT_EQ(engine_.Lookup("about", buffer, nullptr, 0), DICT_ERR_PARAM);
+  EXPECT_EQ(Probe::ExtendedText(engine_), 1);
+  EXPECT_EQ(buffer[0], 0);
 }
 
 TEST_P(LookupTest, RecordsOfPlainAndLongEntries) {

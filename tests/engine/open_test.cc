@@ -244,6 +244,22 @@ TEST(OpenTest, BaseOperationsKeepTheirDefaults) {
   EXPECT_EQ(e.Reserved4(1, 2), -1);
   EXPECT_EQ(e.Reserved5(1, 2, 3, 4), 0);
   EXPECT_EQ(e.Reserved6(1, 2, 3, 4), 0xFFFF);
+  // The base's own defaults of the operations the engine overrides.
+  CDictEngineBase base;
+  int size = -7;
+  char* word = nullptr;
+  WordList* list = nullptr;
+  EXPECT_EQ(base.Open("any.dic"), 0);
+  EXPECT_EQ(base.Lookup("about", nullptr, &size, 0), 0);
+  EXPECT_EQ(size, -7);
+  EXPECT_EQ(base.Close(), 0);
+  EXPECT_EQ(base.GetWordList("about", &word), nullptr);
+  EXPECT_EQ(base.NextWord(&list, &word), 0);
+  EXPECT_EQ(base.PrevWord(&list, &word), 0);
+  EXPECT_EQ(base.FreeWordList(0), 0);
+  EXPECT_EQ(word, nullptr);
+  EXPECT_EQ(base.Reserved1(7), -1);
+  EXPECT_EQ(base.Reserved6(1, 2, 3, 4), 0xFFFF);
   struct Case {
     const char *word, *candidate;
     int mode, accepted;
