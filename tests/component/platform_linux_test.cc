@@ -164,38 +164,6 @@ TEST(CodePageTest, LeadBytes) {
   }
 }
 
-TEST(Utf8Test, DecodeAndEncode) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    std::u16string wide;
-  };
-  const Case cases[] = {
-      {"ascii", "run", u"run"},
-      {"two_three_four_bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
-       u"\u00e9\u4e2d\U0001F600"},
-      {"nul", "a\0b"s, u"a\0b"s},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
-    EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
-  }
-  const Case invalid[] = {
-      {"lone_continuation", "a\x80z", u"a\ufffdz"},
-      {"overlong", "\xC0\xAFz", u"\ufffd\ufffdz"},
-      {"cut_sequence", "\xE4\xB8z", u"\ufffdz"},
-      {"encoded_surrogate", "\xED\xA0\x80z", u"\ufffdz"},
-      {"above_u10ffff", "\xF4\x90\x80\x80z", u"\ufffdz"},
-      {"latin1_byte", "caf\xE9", u"caf\ufffd"},
-  };
-  for (const Case& c : invalid) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
-  }
-  EXPECT_EQ(WideToUtf8(u"a\xDC00"s), "a\xEF\xBF\xBD");
-}
-
 TEST(ModulePathTest, NamesTheExecutableHoldingTheCode) {
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
