@@ -107,11 +107,16 @@ TEST_F(DictionaryTest, FailedLookupLeavesTextsAndRecordsOfTheLastSuccess) {
        },
        u"run"},
       {"fill_fails", [](EngineScript& s) { s.failFill = true; }, u"run"},
+      // A fill that reports more than the size call did cannot have fitted
+      // the buffer: its records are not trusted.
+      {"fill_reports_more_than_size_call",
+       [](EngineScript& s) { s.fillReportedSize = 1000; }, u"run"},
       {"exception", [](EngineScript& s) { s.throwInLookup = true; }, u"run"},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
     script_.reportedSize.reset();
+    script_.fillReportedSize.reset();
     script_.failFill = false;
     script_.throwInLookup = false;
     f.arrange(script_);
@@ -123,6 +128,7 @@ TEST_F(DictionaryTest, FailedLookupLeavesTextsAndRecordsOfTheLastSuccess) {
               records);
   }
   script_.reportedSize.reset();
+  script_.fillReportedSize.reset();
   script_.failFill = false;
   script_.throwInLookup = false;
   EXPECT_EQ(Lookup(u"run"), S_OK);
@@ -229,6 +235,22 @@ TEST_F(DictionaryTest, FailedOpenKeepsEngineAndCount) {
   EXPECT_TRUE(script_.calls.empty());
 
   script_.openResult = 0;
+  ASSERT_EQ(OpenAny(), S_OK);
+  EXPECT_EQ(script_.enginesCreated, 1);
+  EXPECT_EQ(Lookup(u"hello"), S_OK);
+}
+
+TEST_F(DictionaryTest, EngineThatCannotBeCreatedGivesOutOfMemory) {
+  script_.failCreate = true;
+  EXPECT_EQ(OpenAny(), E_OUTOFMEMORY);
+  EXPECT_EQ(d_.Open(nullptr), E_OUTOFMEMORY);
+  EXPECT_TRUE(script_.openPaths.empty());
+  EXPECT_EQ(CDictionaryProbe::OpenCount(d_), 0);
+  EXPECT_EQ(Lookup(u"hello"), S_FALSE);
+  EXPECT_EQ(d_.Close(), S_OK);
+
+  // The next Open tries again.
+  script_.failCreate = false;
   ASSERT_EQ(OpenAny(), S_OK);
   EXPECT_EQ(script_.enginesCreated, 1);
   EXPECT_EQ(Lookup(u"hello"), S_OK);

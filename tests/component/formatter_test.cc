@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                  EntryRecord("hello", "\x01hi"s) +
                      Record(1, "extended words"),
                  "hello", "", "n.hi;"},
+        // Records of any type but 0 are passed over, even when their
+        // payload reads like an entry.
+        WalkCase{"other_types_ignored",
+                 Record(2, "\x01zx\x01y"s) + EntryRecord("a", "x") +
+                     Record(255, "\x01zx\x01y"s),
+                 "a", "", "x"},
         WalkCase{"empty_record_skipped",
                  Record(0, "") + EntryRecord("a", "x"), "a", "", "x"},
         WalkCase{"record_past_the_end_ends_walk",

@@ -51,14 +51,18 @@ uint16_t ScriptedEngine::Lookup(const char* word, unsigned char* buffer,
       return 0;
     }
     if (script_->failFill) return DICT_ERR_NOTFOUND;
+    // Like the real engine, the fill takes the size it is given as the
+    // buffer's capacity and never writes past it.
+    if (static_cast<int>(records.size()) > *size) return DICT_ERR_NOTFOUND;
     std::memcpy(buffer, records.data(), records.size());
-    *size = static_cast<int>(records.size());
+    *size = script_->fillReportedSize.value_or(static_cast<int>(records.size()));
     return 0;
   }
   return DICT_ERR_NOTFOUND;
 }
 
 CDictEngineBase* TestDictionary::CreateEngine() {
+  if (script_->failCreate) return nullptr;
   ++script_->enginesCreated;
   return new ScriptedEngine(script_);
 }

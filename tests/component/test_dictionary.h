@@ -35,9 +35,13 @@ struct EngineScript {
   // result records that a lookup of them gives.
   std::map<std::string, std::string> entries;
   uint16_t openResult = 0;
+  // Engine creation runs out of memory while this is set.
+  bool failCreate = false;
   // Overrides for the next lookups: a size to report instead of the
-  // records' size, a failing fill, an exception.
+  // records' size (in the size call, or in the fill call after writing the
+  // records), a failing fill, an exception.
   std::optional<int> reportedSize;
+  std::optional<int> fillReportedSize;
   bool failFill = false;
   bool throwInLookup = false;
 
