@@ -49,12 +49,7 @@ void PrintBrowseUsage(FILE* out) {
 }
 
 int UsageError(const char* message, const char* arg) {
-  if (arg != nullptr)
-    std::fprintf(stderr, "lexora browse: %s '%s'\n", message, arg);
-  else
-    std::fprintf(stderr, "lexora browse: %s\n", message);
-  std::fprintf(stderr, "Try 'lexora browse --help'.\n");
-  return kExitUsage;
+  return ReportUsageError("browse", message, arg);
 }
 
 // A head word (ANSI code page) as UTF-8, every byte kept.

@@ -7,7 +7,6 @@
 // file, 1 for a file with problems, 2 for a usage error or a file that
 // cannot be read.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tools/check_options.h"
@@ -38,52 +37,18 @@ void PrintCheckUsage(FILE* out) {
       "that cannot be read.\n");
 }
 
-int UsageError(const char* message, const char* arg) {
-  if (arg != nullptr)
-    std::fprintf(stderr, "lexora check: %s '%s'\n", message, arg);
-  else
-    std::fprintf(stderr, "lexora check: %s\n", message);
-  std::fprintf(stderr, "Try 'lexora check --help'.\n");
-  return kExitUsage;
-}
-
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
-  unsigned codePage = 0;
-  const char* path = nullptr;
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!optionsEnded && std::strcmp(a, "--help") == 0) {
-      PrintCheckUsage(stdout);
-      return kExitOk;
-    }
-    if (!optionsEnded && std::strcmp(a, "--") == 0) {
-      optionsEnded = true;
-    } else if (!optionsEnded && std::strcmp(a, "--codepage") == 0) {
-      if (i + 1 >= argc) return UsageError("--codepage needs a value", nullptr);
-      if (!ParseCodePage(argv[++i], &codePage))
-        return UsageError("unsupported code page", argv[i]);
-    } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
-      return UsageError("unknown option", a);
-    } else if (path == nullptr) {
-      path = a;
-    } else {
-      return UsageError("unexpected argument", a);
-    }
-  }
-  if (path == nullptr) return UsageError("no dictionary file given", nullptr);
-
-  std::string bytes, error;
-  if (!ReadWholeFile(path, &bytes, &error)) {
-    std::fprintf(stderr, "lexora check: cannot read '%s': %s\n", path,
-                 error.c_str());
-    return kExitUsage;
-  }
-  CheckResult result = CheckDictionary(bytes);
+  DictFileArgs args;
+  const int status =
+      ReadDictFileArgs("check", PrintCheckUsage, argc, argv, &args);
+  if (status >= 0) return status;
+  const char* path = args.path;
+  CheckResult result = CheckDictionary(args.bytes);
   const char* how = "";
-  unsigned shownCodePage = ChooseCodePage(codePage, result.figures, &how);
+  unsigned shownCodePage =
+      ChooseCodePage(args.codePage, result.figures, &how);
   auto show = [shownCodePage](const std::string& word) {
     return ShowWord(shownCodePage, word);
   };

@@ -1,5 +1,6 @@
-// What lexora check and lexora info share: reading the code-page option
-// and showing head words of a dictionary on a terminal.
+// What lexora check and lexora info share: their arguments, reading the
+// code-page option and the file, and showing head words of a dictionary
+// on a terminal.
 #ifndef LEXORA_TOOLS_CHECK_OPTIONS_H_
 #define LEXORA_TOOLS_CHECK_OPTIONS_H_
 
@@ -12,6 +13,21 @@
 #include "writer/dict_check.h"
 
 namespace lexora::tools {
+
+// The arguments "[--codepage N] DIC" and the bytes of DIC.
+struct DictFileArgs {
+  unsigned codePage = 0;  // 0: not given
+  const char* path = nullptr;
+  std::string bytes;
+};
+
+// Reads the arguments of lexora COMMAND ("--" ends the options), then the
+// whole file they name. Returns -1 when both succeed; else the exit
+// status, after --help has printed the usage (printUsage) on standard
+// output or the usage error or the reason the file cannot be read has
+// gone to standard error.
+int ReadDictFileArgs(const char* command, void (*printUsage)(FILE*),
+                     int argc, char** argv, DictFileArgs* args);
 
 // A code page number the conversions support; false for anything else.
 inline bool ParseCodePage(const char* text, unsigned* codePage) {

@@ -7,7 +7,6 @@
 // lexora check lists them), 2 for a usage error or a file that cannot be
 // read or holds no header.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tools/check_options.h"
@@ -35,15 +34,6 @@ void PrintInfoUsage(FILE* out) {
       "or is too short to hold a header.\n");
 }
 
-int UsageError(const char* message, const char* arg) {
-  if (arg != nullptr)
-    std::fprintf(stderr, "lexora info: %s '%s'\n", message, arg);
-  else
-    std::fprintf(stderr, "lexora info: %s\n", message);
-  std::fprintf(stderr, "Try 'lexora info --help'.\n");
-  return kExitUsage;
-}
-
 void Line(const char* name, const std::string& value) {
   std::printf("%-22s %s\n", (std::string(name) + ":").c_str(), value.c_str());
 }
@@ -53,38 +43,12 @@ std::string N(unsigned long long v) { return std::to_string(v); }
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
-  unsigned codePage = 0;
-  const char* path = nullptr;
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!optionsEnded && std::strcmp(a, "--help") == 0) {
-      PrintInfoUsage(stdout);
-      return kExitOk;
-    }
-    if (!optionsEnded && std::strcmp(a, "--") == 0) {
-      optionsEnded = true;
-    } else if (!optionsEnded && std::strcmp(a, "--codepage") == 0) {
-      if (i + 1 >= argc) return UsageError("--codepage needs a value", nullptr);
-      if (!ParseCodePage(argv[++i], &codePage))
-        return UsageError("unsupported code page", argv[i]);
-    } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
-      return UsageError("unknown option", a);
-    } else if (path == nullptr) {
-      path = a;
-    } else {
-      return UsageError("unexpected argument", a);
-    }
-  }
-  if (path == nullptr) return UsageError("no dictionary file given", nullptr);
-
-  std::string bytes, error;
-  if (!ReadWholeFile(path, &bytes, &error)) {
-    std::fprintf(stderr, "lexora info: cannot read '%s': %s\n", path,
-                 error.c_str());
-    return kExitUsage;
-  }
-  CheckResult result = CheckDictionary(bytes);
+  DictFileArgs args;
+  const int status =
+      ReadDictFileArgs("info", PrintInfoUsage, argc, argv, &args);
+  if (status >= 0) return status;
+  const char* path = args.path;
+  CheckResult result = CheckDictionary(args.bytes);
   if (!result.headerRead) {
     std::fprintf(stderr, "lexora info: '%s' is not a dictionary: %s\n", path,
                  result.problems.empty() ? "no header"
@@ -104,7 +68,7 @@ int RunInfo(int argc, char** argv) {
   Line("SubIndexRecordSize", N(f.subIndexRecordSize));
   Line("SubIndexRecordCount", N(f.subIndexRecordCount));
   const char* how = "";
-  unsigned cp = ChooseCodePage(codePage, f, &how);
+  unsigned cp = ChooseCodePage(args.codePage, f, &how);
   Line("code page", N(cp) + " (" + how + ")");
   Line("entries", N(f.entries));
   Line("linked entries", N(f.linkedEntries));

@@ -9,6 +9,7 @@
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/module_path.h"
+#include "tools/commands.h"
 
 namespace lexora::tools {
 
@@ -98,6 +99,16 @@ std::string TerminalSafe(const std::string& s) {
     }
   }
   return out;
+}
+
+int ReportUsageError(const char* command, const char* message,
+                     const char* arg) {
+  if (arg != nullptr)
+    std::fprintf(stderr, "lexora %s: %s '%s'\n", command, message, arg);
+  else
+    std::fprintf(stderr, "lexora %s: %s\n", command, message);
+  std::fprintf(stderr, "Try 'lexora %s --help'.\n", command);
+  return kExitUsage;
 }
 
 }  // namespace lexora::tools

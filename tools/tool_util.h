@@ -37,6 +37,12 @@ std::string JsonString(const std::string& s);
 // and line feed (C0, DEL and C1) become '?'.
 std::string TerminalSafe(const std::string& s);
 
+// Reports a usage error of "lexora COMMAND" on standard error: the
+// message, then arg in quotes when it is not null, then where the help
+// is. Returns the exit status of a usage error.
+int ReportUsageError(const char* command, const char* message,
+                     const char* arg);
+
 }  // namespace lexora::tools
 
 #endif  // LEXORA_TOOLS_TOOL_UTIL_H_
