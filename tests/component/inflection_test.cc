@@ -118,6 +118,69 @@ INSTANTIATE_TEST_SUITE_P(
                        "caf\xC9S"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every rule at work, with nothing held: the forms tried after the word
+// itself, in the order of the rules whose endings match.
+TEST(InflectionRulesTest, EveryRuleGivesItsFormInTableOrder) {
+  struct Case {
+    std::string word;
+    std::vector<std::string> forms;
+  };
+  const Case cases[] = {
+      {"cats", {"cat"}},
+      {"flies", {"flie", "fly"}},
+      {"buses", {"buse", "bus"}},
+      {"boxes", {"boxe", "box"}},
+      {"quizzes", {"quizze", "quizz"}},
+      {"churches", {"churche", "church"}},
+      {"wishes", {"wishe", "wish"}},
+      {"robbing", {"rob", "robbe", "robby", "robb"}},
+      {"padding", {"pad", "padde", "paddy", "padd"}},
+      {"hugging", {"hug", "hugge", "huggy", "hugg"}},
+      {"selling", {"sel", "selle", "selly", "sell"}},
+      {"humming", {"hum", "humme", "hummy", "humm"}},
+      {"running", {"run", "runne", "runny", "runn"}},
+      {"hopping", {"hop", "hoppe", "hoppy", "hopp"}},
+      {"sitting", {"sit", "sitte", "sitty", "sitt"}},
+      {"robbed", {"rob", "robbe", "robb"}},
+      {"padded", {"pad", "padde", "padd"}},
+      {"hugged", {"hug", "hugge", "hugg"}},
+      {"called", {"cal", "calle", "call"}},
+      {"hummed", {"hum", "humme", "humm"}},
+      {"planned", {"plan", "planne", "plann"}},
+      {"stopped", {"stop", "stoppe", "stopp"}},
+      {"petted", {"pet", "pette", "pett"}},
+      {"cried", {"crie", "cri", "cry"}},
+      {"CRIED", {"CRIE", "CRI", "CRy"}},
+      {"larger", {"large", "larg"}},
+      {"largest", {"large", "larg"}},
+      {"creation", {"create"}},
+      {"realism", {"real"}},
+      {"reddish", {"redd"}},
+      {"darkness", {"darknes", "dark"}},
+      {"foolishness", {"foolishnes", "foolish", "fool"}},
+      // As long as the suffix "ishness": that rule does not apply.
+      {"ishness", {"ishnes", "ish"}},
+      {"artistic", {"artist"}},
+      {"mediterranean", {"mediterran"}},
+      {"knives", {"knive", "knfe", "knif"}},
+      {"wolves", {"wolve", "wolf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EngineScript script;
+    TestDictionary d(&script);
+    ASSERT_EQ(d.Open(MakeBstr(u"any").get()), S_OK);
+    char buffer[512];
+    EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, c.word.c_str(), buffer,
+                                                  sizeof(buffer)),
+              0);
+    EXPECT_EQ(std::string(buffer), c.word);
+    std::vector<std::string> tries = {c.word};
+    tries.insert(tries.end(), c.forms.begin(), c.forms.end());
+    EXPECT_EQ(script.SizeTries(), tries);
+  }
+}
+
 TEST(InflectionLengthTest, WordOf510BytesIsTriedAnd511IsNot) {
   EngineScript script;
   script.entries["x"] = EntryRecord("x", "x");
