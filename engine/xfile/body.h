@@ -21,6 +21,28 @@ class Body {
   virtual uint64_t Size() = 0;
 };
 
+// A body read straight from its open file. The loop that gathers a whole
+// request from partial reads, and the size less the base, are the same on
+// every operating system; each one gives the two primitives below.
+class FileBody : public Body {
+ public:
+  explicit FileBody(uint64_t base) : base_(base) {}
+
+  uint32_t Read(void* dest, uint32_t offset, uint32_t count) final;
+  uint64_t Size() final;
+
+ protected:
+  // One positional read of up to count bytes at file offset at; how many
+  // bytes came, 0 at the end of the file or on an error.
+  virtual uint32_t ReadAt(unsigned char* dest, uint64_t at,
+                          uint32_t count) = 0;
+  // The file's size in bytes; false when it cannot be learnt.
+  virtual bool FileSize(uint64_t* size) = 0;
+
+ private:
+  const uint64_t base_;
+};
+
 // Opens path and keeps it open; every Read is one positional read of the
 // file (no shared file position, no lock), so a file that shrinks or fails
 // while open gives short or failed reads, never a crash. Returns null when

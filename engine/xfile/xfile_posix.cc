@@ -12,37 +12,30 @@
 namespace lexora::xfile {
 namespace {
 
-class PosixBody final : public Body {
+class PosixBody final : public FileBody {
  public:
-  PosixBody(int fd, uint64_t base) : fd_(fd), base_(base) {}
+  PosixBody(int fd, uint64_t base) : FileBody(base), fd_(fd) {}
   ~PosixBody() override { ::close(fd_); }
   PosixBody(const PosixBody&) = delete;
   PosixBody& operator=(const PosixBody&) = delete;
 
-  uint32_t Read(void* dest, uint32_t offset, uint32_t count) override {
-    auto* out = static_cast<unsigned char*>(dest);
-    uint32_t done = 0;
-    while (done < count) {
-      const uint64_t at = base_ + offset + done;
-      ssize_t got = ::pread(fd_, out + done, count - done,
-                            static_cast<off_t>(at));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;  // end of file or an error: deliver what we have
-      done += static_cast<uint32_t>(got);
-    }
-    return done;
-  }
-
-  uint64_t Size() override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    return size > base_ ? size - base_ : 0;
-  }
-
  private:
+  uint32_t ReadAt(unsigned char* dest, uint64_t at, uint32_t count) override {
+    for (;;) {
+      const ssize_t got = ::pread(fd_, dest, count, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      return got > 0 ? static_cast<uint32_t>(got) : 0;
+    }
+  }
+
+  bool FileSize(uint64_t* size) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || st.st_size < 0) return false;
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+  }
+
   const int fd_;
-  const uint64_t base_;
 };
 
 }  // namespace

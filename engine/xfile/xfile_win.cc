@@ -10,39 +10,31 @@
 namespace lexora::xfile {
 namespace {
 
-class WinBody final : public Body {
+class WinBody final : public FileBody {
  public:
-  WinBody(HANDLE file, uint64_t base) : file_(file), base_(base) {}
+  WinBody(HANDLE file, uint64_t base) : FileBody(base), file_(file) {}
   ~WinBody() override { CloseHandle(file_); }
   WinBody(const WinBody&) = delete;
   WinBody& operator=(const WinBody&) = delete;
 
-  uint32_t Read(void* dest, uint32_t offset, uint32_t count) override {
-    auto* out = static_cast<unsigned char*>(dest);
-    uint32_t done = 0;
-    while (done < count) {
-      const uint64_t at = base_ + offset + done;
-      OVERLAPPED ov = {};
-      ov.Offset = static_cast<DWORD>(at);
-      ov.OffsetHigh = static_cast<DWORD>(at >> 32);
-      DWORD got = 0;
-      if (!ReadFile(file_, out + done, count - done, &got, &ov)) break;
-      if (got == 0) break;  // end of file
-      done += got;
-    }
-    return done;
-  }
-
-  uint64_t Size() override {
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(file_, &size) || size.QuadPart < 0) return 0;
-    const uint64_t bytes = static_cast<uint64_t>(size.QuadPart);
-    return bytes > base_ ? bytes - base_ : 0;
-  }
-
  private:
+  uint32_t ReadAt(unsigned char* dest, uint64_t at, uint32_t count) override {
+    OVERLAPPED ov = {};
+    ov.Offset = static_cast<DWORD>(at);
+    ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file_, dest, count, &got, &ov)) return 0;
+    return got;
+  }
+
+  bool FileSize(uint64_t* size) override {
+    LARGE_INTEGER bytes;
+    if (!GetFileSizeEx(file_, &bytes) || bytes.QuadPart < 0) return false;
+    *size = static_cast<uint64_t>(bytes.QuadPart);
+    return true;
+  }
+
   const HANDLE file_;
-  const uint64_t base_;
 };
 
 }  // namespace
