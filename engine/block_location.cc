@@ -1,15 +1,12 @@
 // Block location: from a word's key to the one data block that must hold
 // it, through the bucket table and the bucket's sub-index records.
-#include <cstring>
 #include <memory>
-#include <new>
 
 #include "engine/block_scan.h"
 #include "engine/dict_engine.h"
-#include "engine/xfile/xfile.h"
 
-using lexora::engine::BucketLimit;
-using lexora::engine::BucketRecordCount;
+// The engine's own helpers for tables and blocks.
+using namespace lexora::engine;
 
 namespace {
 
@@ -48,24 +45,6 @@ int32_t FindOrderedChoice(const unsigned char* records, int32_t n,
     }
   }
   return -1;
-}
-
-// The n records of a bucket and the record after them, read in one piece
-// into a zeroed buffer. REQUIRES: n > 0.
-uint16_t ReadBucketRecords(uint32_t body, uint32_t subIndexStart,
-                           uint16_t firstRecord, int32_t n,
-                           std::unique_ptr<unsigned char[]>* records) {
-  const size_t bytes = kRecord * (static_cast<size_t>(n) + 1);
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                              unsigned char[bytes]());
-  if (!buffer) return DICT_ERR_NOMEM;
-  const uint32_t offset =
-      subIndexStart + static_cast<uint32_t>(kRecord) * firstRecord;
-  if (CF_ReadFile(body, buffer.get(), offset, static_cast<uint32_t>(bytes)) ==
-      0)
-    return DICT_ERR_NOTFOUND;
-  *records = std::move(buffer);
-  return DICT_OK;
 }
 
 }  // namespace

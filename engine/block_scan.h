@@ -5,11 +5,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "engine/format.h"
 #include "engine/xfile/xfile.h"
 
 namespace lexora::engine {
+
+// The value the engine hands the file-access library (CF_SetSize) before
+// every open, lookup and list build.
+constexpr int32_t kXfileSetting = 8;
 
 // Bucket numbers from this value up count as absent: the header's bucket
 // count less one, but never beyond the 676 buckets the tables hold, and 0
@@ -25,6 +31,29 @@ inline int32_t BucketLimit(const unsigned char* header) {
 // decrease gives 0 or below: an empty bucket.
 inline int32_t BucketRecordCount(const uint16_t* table, int32_t b) {
   return static_cast<int32_t>(table[b + 1]) - static_cast<int32_t>(table[b]);
+}
+
+// Reads the n records of a bucket whose first record is firstRecord, and
+// the record after them, in one piece into a zeroed buffer of 6 * (n + 1)
+// bytes. Returns 0 with the buffer in *records, DICT_ERR_NOMEM when it
+// cannot be allocated, or DICT_ERR_NOTFOUND when the read fails.
+// REQUIRES: n > 0.
+inline uint16_t ReadBucketRecords(uint32_t body, uint32_t subIndexStart,
+                                  uint16_t firstRecord, int32_t n,
+                                  std::unique_ptr<unsigned char[]>* records) {
+  const size_t bytes =
+      DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(n) + 1);
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
+                                              unsigned char[bytes]());
+  if (!buffer) return DICT_ERR_NOMEM;
+  const uint32_t offset =
+      subIndexStart +
+      static_cast<uint32_t>(DICT_SUBINDEX_RECORD_SIZE) * firstRecord;
+  if (CF_ReadFile(body, buffer.get(), offset, static_cast<uint32_t>(bytes)) ==
+      0)
+    return DICT_ERR_NOTFOUND;
+  *records = std::move(buffer);
+  return DICT_OK;
 }
 
 // Whether a located block can be read into the block buffer: a block of 0

@@ -9,11 +9,10 @@
 #include "engine/block_scan.h"
 #include "engine/xfile/xfile.h"
 
-namespace {
+// The engine's own helpers for tables and blocks.
+using namespace lexora::engine;
 
-// The value the engine hands the file-access library before every open,
-// lookup and list build.
-constexpr int32_t kXfileSetting = 8;
+namespace {
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }

@@ -114,9 +114,13 @@ class CDictEngine : public CDictEngineBase {
   uint16_t ListBlockAtFirst(int32_t size, int32_t bucket, int32_t recordIndex);
   uint16_t ListBlockAtLast(int32_t size, int32_t bucket, int32_t recordIndex);
   void ReleaseWordList();
-  // Reads the block of the record at position of bucket into the block
-  // buffer for a step into it; 1 with its length, 0 on any failure.
-  int ReadStepBlock(int32_t bucket, int32_t position, int32_t* length);
+  // A step of the list into the block at position of bucket: reads the
+  // bucket's records and the block, lists it from its first entry (or its
+  // last, backwards) and hands out that head word through word. 1 when it
+  // stepped; 0 with the list unchanged when a read fails or the block does
+  // not fit, 0 with no list when the build fails.
+  int StepToBlock(int32_t bucket, int32_t position, bool backwards,
+                  char** word);
 
   int32_t m_bExtendedText;
   uint32_t m_hBody;

@@ -9,18 +9,11 @@
 #include "engine/dict_engine.h"
 #include "engine/xfile/xfile.h"
 
-using lexora::engine::BlockEntry;
-using lexora::engine::BlockFits;
-using lexora::engine::FoldedNotLess;
-using lexora::engine::IsAsciiLetter;
-using lexora::engine::kMaxHeadWord;
-using lexora::engine::LengthWithoutTrailingBlanks;
-using lexora::engine::NextBlockEntry;
-using lexora::engine::ReadBlock;
+// The engine's own helpers for tables and blocks.
+using namespace lexora::engine;
 
 namespace {
 
-constexpr int32_t kXfileSetting = 8;
 constexpr uint8_t kLookupNoExtendedText = 3;
 
 int32_t LengthOf(const char* s) {

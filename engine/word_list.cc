@@ -13,14 +13,10 @@
 #include "engine/dict_engine.h"
 #include "engine/xfile/xfile.h"
 
-namespace {
+// The engine's own helpers for tables and blocks.
+using namespace lexora::engine;
 
-using lexora::engine::BlockEntry;
-using lexora::engine::BlockFits;
-using lexora::engine::BucketLimit;
-using lexora::engine::BucketRecordCount;
-using lexora::engine::NextBlockEntry;
-using lexora::engine::ReadBlock;
+namespace {
 
 void FreeList(WordList* list) {
   if (list == nullptr) return;
@@ -38,14 +34,26 @@ struct ListDeleter {
   void operator()(WordList* list) const { FreeList(list); }
 };
 
+// The record count of bucket b, or 0 for a bucket the tables do not hold.
+int32_t RecordsOfBucket(const unsigned char* header, const uint16_t* table,
+                        int32_t b) {
+  if (b < 0 || b >= BucketLimit(header)) return 0;
+  return BucketRecordCount(table, b);
+}
+
 enum class ListStart { kAtWord, kAtFirst, kAtLast };
 
-// Lists the size bytes of block (0 < size < 131072) into a new list.
-// REQUIRES: word is non-null for kAtWord. On 0, *out holds the list; on
-// failure nothing is allocated and *out is untouched.
+// Lists the first size bytes of the block buffer into a new list. On 0,
+// *out holds the list; on failure nothing is allocated and *out is
+// untouched: DICT_ERR_PARAM without a block buffer, DICT_ERR_NOTFOUND for
+// a block that does not lie within the buffer (0 < size < 131072) or an
+// entry that is not whole, DICT_ERR_NOMEM when an allocation fails.
+// REQUIRES: word is non-null for kAtWord.
 uint16_t BuildList(const unsigned char* block, int32_t size, ListStart start,
                    const char* word, int32_t bucket, int32_t recordIndex,
                    WordList** out) {
+  if (block == nullptr) return DICT_ERR_PARAM;
+  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   // Counting pass: every entry must be whole and end within the block.
   int32_t count = 0;
   for (int32_t pos = 0; pos < size;) {
@@ -98,9 +106,6 @@ uint16_t CDictEngine::ListBlockAtWord(const char* word, int32_t size,
                                       int32_t bucket, int32_t recordIndex) {
   if (word == nullptr) return DICT_ERR_PARAM;
   ReleaseWordList();
-  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
-  // The block must lie within the block buffer.
-  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtWord, word, bucket,
                    recordIndex, &m_pWordList);
 }
@@ -108,8 +113,6 @@ uint16_t CDictEngine::ListBlockAtWord(const char* word, int32_t size,
 uint16_t CDictEngine::ListBlockAtFirst(int32_t size, int32_t bucket,
                                        int32_t recordIndex) {
   ReleaseWordList();
-  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
-  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtFirst, nullptr, bucket,
                    recordIndex, &m_pWordList);
 }
@@ -117,44 +120,37 @@ uint16_t CDictEngine::ListBlockAtFirst(int32_t size, int32_t bucket,
 uint16_t CDictEngine::ListBlockAtLast(int32_t size, int32_t bucket,
                                       int32_t recordIndex) {
   ReleaseWordList();
-  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
-  if (!BlockFits(size)) return DICT_ERR_NOTFOUND;
   return BuildList(m_pBlockBuffer, size, ListStart::kAtLast, nullptr, bucket,
                    recordIndex, &m_pWordList);
 }
 
-int CDictEngine::ReadStepBlock(int32_t bucket, int32_t position,
-                               int32_t* length) {
-  // The bucket's records and the one after them, in one read.
+int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
+                             bool backwards, char** word) {
   const int32_t records = BucketRecordCount(m_BucketTable, bucket);
   if (records <= 0 || position < 0 || position >= records) return 0;
-  const size_t bytes =
-      DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(records) + 1);
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                              unsigned char[bytes]());
-  if (!buffer) return 0;
-  const uint32_t offset =
-      m_dwSubIndexStart +
-      static_cast<uint32_t>(DICT_SUBINDEX_RECORD_SIZE) * m_BucketTable[bucket];
-  if (CF_ReadFile(m_hBody, buffer.get(), offset,
-                  static_cast<uint32_t>(bytes)) == 0)
+  std::unique_ptr<unsigned char[]> buffer;
+  if (ReadBucketRecords(m_hBody, m_dwSubIndexStart, m_BucketTable[bucket],
+                        records, &buffer) != DICT_OK)
     return 0;
 
   uint32_t start = 0;
-  int32_t blockLength = 0;
+  int32_t length = 0;
   if (GetRecordBlock(buffer.get() + DICT_SUBINDEX_RECORD_SIZE *
                                         static_cast<size_t>(position),
-                     &start, &blockLength, position, bucket) == 0)
+                     &start, &length, position, bucket) == 0)
     return 0;
-  if (ReadBlock(m_hBody, m_pBlockBuffer, start, blockLength) != DICT_OK)
-    return 0;
-  *length = blockLength;
+  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK) return 0;
+  const uint16_t built = backwards ? ListBlockAtLast(length, bucket, position)
+                                   : ListBlockAtFirst(length, bucket, position);
+  if (built != DICT_OK) return 0;
+  // The handle is the address of m_pWordList: it shows the new list.
+  if (word != nullptr) *word = m_pWordList->Words[m_pWordList->Current];
   return 1;
 }
 
 WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   if (word == nullptr) return nullptr;
-  CF_SetSize(8);
+  CF_SetSize(kXfileSetting);
 
   const size_t wordBytes = std::strlen(word) + 1;
   std::unique_ptr<char[]> query(new (std::nothrow) char[wordBytes]);
@@ -167,7 +163,7 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   // A head word is at most 255 bytes. The buffer holds the longest one, so
   // that the fill call cannot overrun it even if the file changed since
   // the size call.
-  constexpr int32_t kHeadWordCapacity = lexora::engine::kMaxHeadWord + 1;
+  constexpr int32_t kHeadWordCapacity = kMaxHeadWord + 1;
   if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   std::unique_ptr<char[]> headWord(new (std::nothrow)
                                        char[kHeadWordCapacity]());
@@ -209,35 +205,19 @@ int CDictEngine::NextWord(WordList** handle, char** word) {
     return 1;
   }
 
-  const int32_t limit = BucketLimit(m_Header);
   const int32_t b = list->Bucket;
   const int32_t r = list->RecordIndex;
-  if (b < 0 || b >= limit) return 0;
-  const int32_t n = BucketRecordCount(m_BucketTable, b);
+  const int32_t n = RecordsOfBucket(m_Header, m_BucketTable, b);
   if (n <= 0) return 0;
-
-  int32_t target = b;
-  int32_t position = r + 1;
-  if (r >= n - 1) {
-    // The first block of the next non-empty bucket; empty buckets are
-    // passed over by the bucket table alone.
-    target = -1;
-    for (int32_t t = b + 1; t < limit; ++t) {
-      if (BucketRecordCount(m_BucketTable, t) > 0) {
-        target = t;
-        break;
-      }
-    }
-    if (target < 0) return 0;  // the last word of the dictionary
-    position = 0;
+  if (r < n - 1) return StepToBlock(b, r + 1, false, word);
+  // The first block of the next non-empty bucket; empty buckets are passed
+  // over by the bucket table alone.
+  const int32_t limit = BucketLimit(m_Header);
+  for (int32_t t = b + 1; t < limit; ++t) {
+    if (BucketRecordCount(m_BucketTable, t) > 0)
+      return StepToBlock(t, 0, false, word);
   }
-
-  int32_t length = 0;
-  if (!ReadStepBlock(target, position, &length)) return 0;
-  if (ListBlockAtFirst(length, target, position) != DICT_OK) return 0;
-  *handle = m_pWordList;
-  if (word != nullptr) *word = m_pWordList->Words[0];
-  return 1;
+  return 0;  // the last word of the dictionary
 }
 
 int CDictEngine::PrevWord(WordList** handle, char** word) {
@@ -251,35 +231,16 @@ int CDictEngine::PrevWord(WordList** handle, char** word) {
     return 1;
   }
 
-  const int32_t limit = BucketLimit(m_Header);
   const int32_t b = list->Bucket;
   const int32_t r = list->RecordIndex;
-  if (b < 0 || b >= limit) return 0;
-  const int32_t n = BucketRecordCount(m_BucketTable, b);
-  if (n <= 0) return 0;
-
-  int32_t target = b;
-  int32_t position = r - 1;
-  if (r <= 0) {
-    // The last block of the nearest preceding non-empty bucket.
-    target = -1;
-    for (int32_t t = b - 1; t >= 0; --t) {
-      const int32_t m = BucketRecordCount(m_BucketTable, t);
-      if (m > 0) {
-        target = t;
-        position = m - 1;
-        break;
-      }
-    }
-    if (target < 0) return 0;  // the first word of the dictionary
+  if (RecordsOfBucket(m_Header, m_BucketTable, b) <= 0) return 0;
+  if (r > 0) return StepToBlock(b, r - 1, true, word);
+  // The last block of the nearest preceding non-empty bucket.
+  for (int32_t t = b - 1; t >= 0; --t) {
+    const int32_t m = BucketRecordCount(m_BucketTable, t);
+    if (m > 0) return StepToBlock(t, m - 1, true, word);
   }
-
-  int32_t length = 0;
-  if (!ReadStepBlock(target, position, &length)) return 0;
-  if (ListBlockAtLast(length, target, position) != DICT_OK) return 0;
-  *handle = m_pWordList;
-  if (word != nullptr) *word = m_pWordList->Words[m_pWordList->Count - 1];
-  return 1;
+  return 0;  // the first word of the dictionary
 }
 
 int CDictEngine::FreeWordList(uint32_t) {
