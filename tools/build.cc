@@ -7,16 +7,15 @@
 // failed build leaves OUT.dic as it was.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "tools/check_options.h"
+#include "tools/build_dump_options.h"
 #include "tools/commands.h"
+#include "tools/tool_util.h"
 #include "writer/compiler.h"
-#include "writer/dict_reader.h"
 
 namespace lexora::tools {
 
@@ -48,56 +47,21 @@ void PrintBuildUsage(FILE* out) {
       "or the output cannot be written, 2 usage error or unreadable source.\n");
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "lexora build: %s\nTry 'lexora build --help'.\n",
-               message.c_str());
-  return kExitUsage;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 }  // namespace
 
 int RunBuild(int argc, char** argv) {
+  InOutArgs args;
+  const int status = ParseInOutArgs("build", PrintBuildUsage, true,
+                                    "no source file given", argc, argv, &args);
+  if (status >= 0) return status;
+  if (!args.output)
+    return ReportUsageError("build", "no output file given (-o OUT.dic)",
+                            nullptr);
+  const char* source = args.input;
+  const char* output = args.output;
   BuildSettings settings;
-  const char* source = nullptr;
-  const char* output = nullptr;
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool option = !optionsEnded && a.size() > 1 && a[0] == '-';
-    if (option && a == "--help") {
-      PrintBuildUsage(stdout);
-      return kExitOk;
-    } else if (option && a == "--") {
-      optionsEnded = true;
-    } else if (option && (a == "-o" || a == "--kind" || a == "--codepage")) {
-      if (i + 1 >= argc) return UsageError(a + " needs a value");
-      const char* v = argv[++i];
-      if (a == "-o") {
-        if (output) return UsageError("-o given twice");
-        if (!*v) return UsageError("-o needs a file name");
-        output = v;
-      } else if (a == "--kind") {
-        if (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)
-          return UsageError(std::string("--kind takes 0 or 1, not '") + v + "'");
-        settings.kind = v[0] - '0';
-      } else if (!ParseCodePage(v, &settings.codePage)) {
-        return UsageError(std::string("unsupported code page '") + v + "'");
-      }
-    } else if (option) {
-      return UsageError("unknown option '" + a + "'");
-    } else if (!source) {
-      source = argv[i];
-    } else {
-      return UsageError("unexpected argument '" + a + "'");
-    }
-  }
-  if (!source) return UsageError("no source file given");
-  if (!output) return UsageError("no output file given (-o OUT.dic)");
+  settings.kind = args.kind;
+  settings.codePage = args.codePage;
 
   std::string text;
   const bool fromStdin = std::strcmp(source, "-") == 0;
@@ -108,17 +72,11 @@ int RunBuild(int argc, char** argv) {
       std::fprintf(stderr, "lexora build: cannot read standard input\n");
       return kExitUsage;
     }
-  } else if (!ReadFileBytes(source, &text)) {
-    std::fprintf(stderr, "lexora build: cannot read '%s'\n", source);
+  } else if (!ReadInputFile("build", source, &text)) {
     return kExitUsage;
   }
-  if (!fromStdin && SameFile(source, output)) {
-    std::fprintf(stderr,
-                 "lexora build: the output '%s' is the source; name another "
-                 "file\n",
-                 output);
+  if (!fromStdin && OutputIsInput("build", source, output, "source"))
     return kExitUsage;
-  }
 
   std::string bytes;
   std::vector<std::string> errors, notes;
@@ -132,11 +90,7 @@ int RunBuild(int argc, char** argv) {
     std::fprintf(stderr, "lexora build: nothing written\n");
     return kExitSome;
   }
-  std::string error;
-  if (!WriteFileAtomically(output, bytes, &error)) {
-    std::fprintf(stderr, "lexora build: %s\n", error.c_str());
-    return kExitSome;
-  }
+  if (!WriteOutput("build", output, bytes)) return kExitSome;
   return kExitOk;
 }
 

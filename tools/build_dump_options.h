@@ -1,0 +1,47 @@
+// What lexora build and lexora dump share: their arguments (an input
+// file, "-o FILE" and code-page options) and the checks and writes around
+// the output file.
+#ifndef LEXORA_TOOLS_BUILD_DUMP_OPTIONS_H_
+#define LEXORA_TOOLS_BUILD_DUMP_OPTIONS_H_
+
+#include <cstdio>
+#include <string>
+
+namespace lexora::tools {
+
+struct InOutArgs {
+  const char* input = nullptr;
+  const char* output = nullptr;  // -o; null when not given
+  unsigned codePage = 0;         // --codepage; 0 when not given
+  int kind = -1;                 // --kind; -1 when not given
+};
+
+// Reads the arguments of lexora COMMAND: one input file, "-o FILE",
+// "--codepage N" and, where takesKind, "--kind 0|1"; "--" ends the
+// options. noInput is the usage error for arguments without an input
+// file. Returns -1 when the arguments are sound; else the exit status,
+// after --help has printed the usage (printUsage) on standard output or
+// the usage error has gone to standard error.
+int ParseInOutArgs(const char* command, void (*printUsage)(FILE*),
+                   bool takesKind, const char* noInput, int argc, char** argv,
+                   InOutArgs* args);
+
+// The whole file at path; false, with the reason on standard error, when
+// it cannot be read.
+bool ReadInputFile(const char* command, const char* path, std::string* bytes);
+
+// True, with the reason on standard error, when output names the file
+// input (described to the user as "the <what>"), so that writing it would
+// destroy what is being read. False when output is null.
+bool OutputIsInput(const char* command, const char* input, const char* output,
+                   const char* what);
+
+// Writes bytes to the file output, which is replaced only when all of it
+// is written, or to standard output when output is null. False, with the
+// reason on standard error, when that fails.
+bool WriteOutput(const char* command, const char* output,
+                 const std::string& bytes);
+
+}  // namespace lexora::tools
+
+#endif  // LEXORA_TOOLS_BUILD_DUMP_OPTIONS_H_
