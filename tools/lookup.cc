@@ -7,7 +7,8 @@
 // the extended text of the last successful lookup's records. Without words
 // it reads them from standard input, one per line (UTF-8, a trailing CR
 // dropped). Exit status: 0 every word found, 1 some not found, 2 usage
-// error or a dictionary that cannot be opened.
+// error, a dictionary that cannot be opened or standard input that cannot
+// be read.
 //
 // With --json, standard output holds exactly one line per word:
 //   {"word": ..., "found": ..., "title": ..., "phonetic": ...,
@@ -60,7 +61,8 @@ void PrintLookupUsage(FILE* out) {
       "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8.\n"
       "\n"
       "exit status: 0 every word found, 1 some word not found,\n"
-      "2 usage error or dictionary that cannot be opened.\n");
+      "2 usage error, dictionary that cannot be opened or standard input\n"
+      "that cannot be read.\n");
 }
 
 int UsageError(const std::string& message) {
@@ -259,6 +261,13 @@ int RunLookup(int argc, char** argv) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         handle(line);
         std::fflush(stdout);
+      }
+      // A read error is not the end of the words: the words after it
+      // would be missing without a word said. std::cin reads through C
+      // stdio, which keeps the error on stdin.
+      if (std::cin.bad() || std::ferror(stdin)) {
+        std::fprintf(stderr, "lexora lookup: cannot read standard input\n");
+        return kExitUsage;
       }
     }
     dictionary.Close();

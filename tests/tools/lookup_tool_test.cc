@@ -28,14 +28,13 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs tool with args and the given standard input, in code page cp.
-RunResult RunTool(const TempDir& dir, const std::string& tool,
-                  const std::vector<std::string>& args,
-                  const std::string& input = "", const char* cp = "1252") {
-  const std::string in = dir.File("stdin.txt");
+// Runs tool with args, standard input read from the file in, in code
+// page cp.
+RunResult RunToolFrom(const TempDir& dir, const std::string& tool,
+                      const std::vector<std::string>& args,
+                      const std::string& in, const char* cp = "1252") {
   const std::string out = dir.File("stdout.txt");
   const std::string err = dir.File("stderr.txt");
-  WriteBytes(in, input);
   std::string command = std::string("LEXORA_CODEPAGE=") + cp + " " + Quote(tool);
   for (const std::string& a : args) command += " " + Quote(a);
   command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
@@ -45,6 +44,15 @@ RunResult RunTool(const TempDir& dir, const std::string& tool,
   r.out = ReadBytes(out);
   r.err = ReadBytes(err);
   return r;
+}
+
+// Runs tool with args and the given standard input, in code page cp.
+RunResult RunTool(const TempDir& dir, const std::string& tool,
+                  const std::vector<std::string>& args,
+                  const std::string& input = "", const char* cp = "1252") {
+  const std::string in = dir.File("stdin.txt");
+  WriteBytes(in, input);
+  return RunToolFrom(dir, tool, args, in, cp);
 }
 
 std::vector<std::string> Lines(const std::string& s) {
@@ -200,6 +208,16 @@ TEST_F(LookupToolTest, WordsFromStandardInput) {
   const RunResult none = Lookup({"--json"}, "");
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "");
+}
+
+TEST_F(LookupToolTest, UnreadableStandardInputIsAnError) {
+  // A folder opens for reading, but every read of it fails.
+  const RunResult r = RunToolFrom(dir_, LEXORA_TOOL_PATH,
+                                  {"lookup", "--json", "--dict", dict_},
+                                  dir_.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("standard input"), std::string::npos) << r.err;
 }
 
 TEST_F(LookupToolTest, JsonEscapesControlCharacters) {
