@@ -20,15 +20,7 @@ namespace {
 
 using test::Entry;
 using test::LinkedEntry;
-
-std::string Write(const std::vector<WriterEntry>& entries,
-                  const WriterOptions& options) {
-  std::string out;
-  WriterError error;
-  EXPECT_TRUE(WriteDictionary(entries, options, &out, &error))
-      << "entry " << error.entry << ": " << error.message;
-  return out;
-}
+using test::WriteDictBytes;
 
 std::string Problems(const CheckResult& r) {
   std::string s;
@@ -104,7 +96,7 @@ TEST(DictCheckTest, AcceptsEveryFileTheWriterWrites) {
   };
   for (const AcceptCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckResult r = CheckDictionary(Write(c.entries, c.options));
+    CheckResult r = CheckDictionary(WriteDictBytes(c.entries, c.options));
     EXPECT_TRUE(r.headerRead);
     EXPECT_EQ(Problems(r), "");
     EXPECT_EQ(r.figures.entries, c.entries.size());
@@ -118,7 +110,7 @@ TEST(DictCheckTest, FiguresDescribeTheFile) {
   WriterOptions o = Kind(1, 1252);
   o.preamble = true;
   o.preambleRecords = 1;
-  std::string file = Write(e, o);
+  std::string file = WriteDictBytes(e, o);
   CheckResult r = CheckDictionary(file);
   const DictFigures& f = r.figures;
   EXPECT_EQ(f.fileSize, file.size());
@@ -149,7 +141,8 @@ TEST(DictCheckTest, GuessesTheCodePageFromTheTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CheckResult r = CheckDictionary(Write({Entry("word", c.text)}, Kind(0)));
+    CheckResult r =
+        CheckDictionary(WriteDictBytes({Entry("word", c.text)}, Kind(0)));
     EXPECT_EQ(GuessCodePage(r.figures), c.codePage);
   }
 }
@@ -253,7 +246,7 @@ std::string BaseFile(uint8_t kind = 1) {
   } else {
     e.push_back(Entry("cat", "abc"));
   }
-  return Write(e, Kind(kind));
+  return WriteDictBytes(e, Kind(kind));
 }
 
 struct DamageCase {
@@ -447,7 +440,7 @@ TEST(DictCheckTest, IgnoresBit7OfTheKeyCharacters) {
 
 // What the format allows though our writer never writes it.
 TEST(DictCheckTest, AcceptsWhatTheFormatLeavesOpen) {
-  const std::string base = Write(
+  const std::string base = WriteDictBytes(
       {Entry("ab", "\x01x"), Entry("zebra", std::string(254 - 6, 'z'))}, Kind(1));
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,17 +51,41 @@ std::string ReadBytes(const std::string& path) {
   return s.str();
 }
 
-std::string WriteDictFile(const TempDir& dir, const std::string& name,
-                          const std::vector<WriterEntry>& entries,
-                          const WriterOptions& options) {
+std::string WriteDictBytes(const std::vector<WriterEntry>& entries,
+                           const WriterOptions& options) {
   std::string bytes;
   WriterError error;
   bool ok = WriteDictionary(entries, options, &bytes, &error);
   EXPECT_TRUE(ok) << "writer refused entry " << error.entry << ": "
                   << error.message;
+  return bytes;
+}
+
+std::string WriteDictFile(const TempDir& dir, const std::string& name,
+                          const std::vector<WriterEntry>& entries,
+                          const WriterOptions& options) {
   std::string path = dir.File(name);
-  WriteBytes(path, bytes);
+  WriteBytes(path, WriteDictBytes(entries, options));
   return path;
+}
+
+std::string EscapeBytes(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string ShowEntry(const WriterEntry& e) {
+  return EscapeBytes(e.headWord) + " | " + EscapeBytes(e.text) +
+         (e.hasExtended ? " | " + EscapeBytes(e.extended) : "");
 }
 
 }  // namespace lexora::test

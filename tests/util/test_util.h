@@ -30,6 +30,11 @@ class TempDir {
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
+// The bytes of a dictionary file of the entries; fails the current test
+// when the writer refuses them.
+std::string WriteDictBytes(const std::vector<WriterEntry>& entries,
+                           const WriterOptions& options = WriterOptions());
+
 // Writes the entries as a dictionary file named name in dir and returns
 // its path; fails the current test when the writer refuses them.
 std::string WriteDictFile(const TempDir& dir, const std::string& name,
@@ -53,6 +58,14 @@ inline WriterEntry LinkedEntry(const std::string& head,
   e.extended = extended;
   return e;
 }
+
+// Bytes as readable text: printable ASCII as it is, every other byte and
+// '\' as \xNN.
+std::string EscapeBytes(const std::string& bytes);
+
+// An entry as one comparable line: "head | text", then " | extended" when
+// it has an extended text; every part escaped.
+std::string ShowEntry(const WriterEntry& e);
 
 }  // namespace lexora::test
 

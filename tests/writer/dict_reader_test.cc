@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,38 +16,12 @@ namespace {
 
 using test::Entry;
 using test::LinkedEntry;
-
-std::string Write(const std::vector<WriterEntry>& entries,
-                  const WriterOptions& options) {
-  std::string out;
-  WriterError error;
-  EXPECT_TRUE(WriteDictionary(entries, options, &out, &error))
-      << "entry " << error.entry << ": " << error.message;
-  return out;
-}
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
-std::string Show(const WriterEntry& e) {
-  return Escape(e.headWord) + " | " + Escape(e.text) +
-         (e.hasExtended ? " | " + Escape(e.extended) : "");
-}
+using test::ShowEntry;
+using test::WriteDictBytes;
 
 std::vector<std::string> Show(const std::vector<WriterEntry>& entries) {
   std::vector<std::string> out;
-  for (const WriterEntry& e : entries) out.push_back(Show(e));
+  for (const WriterEntry& e : entries) out.push_back(ShowEntry(e));
   return out;
 }
 
@@ -90,7 +63,7 @@ TEST(DictReaderTest, GivesBackTheEntriesInFileOrderAndTheSameBytes) {
         if (!e.text.empty() && e.text[0] == '\x1f') e.text[0] = '!';
       }
     }
-    const std::string file = Write(entries, o);
+    const std::string file = WriteDictBytes(entries, o);
     DictContents back;
     std::string error;
     ASSERT_TRUE(ReadDictionary(file, &back, &error)) << error;
@@ -104,7 +77,7 @@ TEST(DictReaderTest, GivesBackTheEntriesInFileOrderAndTheSameBytes) {
     std::vector<WriterEntry> want;
     for (size_t i : order) want.push_back(entries[i]);
     EXPECT_EQ(Show(back.entries), Show(want));
-    EXPECT_EQ(Write(back.entries, back.options), file);
+    EXPECT_EQ(WriteDictBytes(back.entries, back.options), file);
   }
 }
 
@@ -112,7 +85,7 @@ TEST(DictReaderTest, DamageGivesAnErrorWithItsPlace) {
   WriterOptions o;
   o.kind = 1;
   const std::string good =
-      Write({Entry("ab", "x"), LinkedEntry("abc", "y", "ext")}, o);
+      WriteDictBytes({Entry("ab", "x"), LinkedEntry("abc", "y", "ext")}, o);
   // Offsets in this file: body at 176, sub-index at 176 + 4114, two
   // records and the closing one, then the section "ext\0" and the data.
   const size_t sub = 176 + 4114;
@@ -155,7 +128,7 @@ TEST(DictReaderTest, FollowsTheEngineWhereAFileIsOdd) {
   WriterOptions o;
   o.kind = 1;
   const std::string good =
-      Write({Entry("ab", "x"), LinkedEntry("abc", "y", "ext")}, o);
+      WriteDictBytes({Entry("ab", "x"), LinkedEntry("abc", "y", "ext")}, o);
   // BucketCount 2 leaves only bucket 0 ('aa'): bucket 'ab' is absent.
   {
     std::string odd = good;
@@ -177,7 +150,7 @@ TEST(DictReaderTest, FollowsTheEngineWhereAFileIsOdd) {
     ASSERT_TRUE(ReadDictionary(odd, &back, &error)) << error;
     ASSERT_EQ(back.entries.size(), 2u);
     EXPECT_EQ(back.entries[1].extended, "ext");
-    EXPECT_EQ(Write(back.entries, back.options), good);
+    EXPECT_EQ(WriteDictBytes(back.entries, back.options), good);
   }
 }
 
@@ -212,7 +185,7 @@ TEST(DictReaderTest, LinkWithNoSectionBehindItReadsAsAPlainEntry) {
     WriterOptions o;
     o.kind = c.kind == 1 ? 1 : 0;
     // Written with a placeholder where the marker goes, then patched.
-    std::string file = Write(
+    std::string file = WriteDictBytes(
         {Entry(c.head, "\x7f" + c.body), Entry("ab", "x")}, o);
     const size_t at =
         file.find(static_cast<char>(c.head.size()) + c.head + "\x7f");
@@ -249,7 +222,7 @@ TEST(DictReaderTest, EveryTruncationAndByteFlipIsHandled) {
   o.kind = 1;
   o.preamble = true;
   o.preambleRecords = 1;
-  const std::string good = Write(Mixed(), o);
+  const std::string good = WriteDictBytes(Mixed(), o);
   DictContents back;
   std::string error;
   // Whatever the answer, reading must stay inside the bytes (the

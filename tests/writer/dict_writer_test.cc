@@ -17,15 +17,7 @@ namespace {
 
 using test::Entry;
 using test::LinkedEntry;
-
-std::string Write(const std::vector<WriterEntry>& entries,
-                  const WriterOptions& options = WriterOptions()) {
-  std::string out;
-  WriterError error;
-  EXPECT_TRUE(WriteDictionary(entries, options, &out, &error))
-      << "entry " << error.entry << ": " << error.message;
-  return out;
-}
+using test::WriteDictBytes;
 
 const unsigned char* U(const std::string& s, size_t at) {
   return reinterpret_cast<const unsigned char*>(s.data()) + at;
@@ -124,8 +116,8 @@ TEST(DictWriterTest, HeaderAndTablesSitWhereTheFormatPutsThem) {
     o.preamble = c.preamble;
     o.preambleRecords = c.preambleRecords;
     o.codePage = c.codePage;
-    const std::string f =
-        Write({Entry("ox", "\x01" "bull"), Entry("apple", "fruit")}, o);
+    const std::string f = WriteDictBytes(
+        {Entry("ox", "\x01" "bull"), Entry("apple", "fruit")}, o);
     if (c.preamble) {
       EXPECT_EQ(f.substr(0, 4), "EDAT");
       EXPECT_EQ(DecodeFixed16(U(f, 292)), c.preambleRecords);
@@ -166,7 +158,7 @@ TEST(DictWriterTest, HeaderAndTablesSitWhereTheFormatPutsThem) {
 }
 
 TEST(DictWriterTest, EmptyListGivesAnEmptyButWellFormedFile) {
-  const std::string f = Write({});
+  const std::string f = WriteDictBytes({});
   EXPECT_EQ(f.size(), 176u + 4062 + 6);
   const Decoded d = Decode(f);
   EXPECT_EQ(d.records, 0u);
@@ -182,7 +174,7 @@ TEST(DictWriterTest, GroupsByKeyAndOrdersRecordsAndEntries) {
       Entry("ab c", "10"), Entry("a", "11"),   Entry("Zz", "12"),
       Entry("abcD", "13"), Entry("ab", "14"),  Entry("ABCDa", "15"),
   };
-  const Decoded d = Decode(Write(entries));
+  const Decoded d = Decode(WriteDictBytes(entries));
   struct Want {
     std::string bucket;
     std::string pair;
@@ -224,7 +216,7 @@ TEST(DictWriterTest, LengthPrefixTakesTwoBytesFrom255) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     const std::string text(c.content - 2, 'x');
-    const Decoded d = Decode(Write({Entry("q", text)}));
+    const Decoded d = Decode(WriteDictBytes({Entry("q", text)}));
     ASSERT_EQ(d.blocks.size(), 1u);
     EXPECT_EQ(d.blocks[0].bytes, c.prefix + "\x01q" + text);
   }
@@ -240,7 +232,7 @@ TEST(DictWriterTest, LinkedEntriesPointIntoTheirLetterSection) {
       LinkedEntry("baz", "c", "shared"),
       LinkedEntry("apt", "e", ""),
   };
-  const std::string f = Write(entries, o);
+  const std::string f = WriteDictBytes(entries, o);
   const Decoded d = Decode(f);
   std::vector<uint16_t> sizes(26, 0);
   sizes[0] = 6 + 1;             // "first\0" "\0"
@@ -279,7 +271,7 @@ std::vector<WriterEntry> BlockOf(size_t total) {
 }
 
 TEST(DictWriterTest, BlockOf131071BytesIsStored) {
-  const Decoded d = Decode(Write(BlockOf(131071)));
+  const Decoded d = Decode(WriteDictBytes(BlockOf(131071)));
   ASSERT_EQ(d.blocks.size(), 1u);
   EXPECT_EQ(d.blocks[0].bytes.size(), 131071u);
 }

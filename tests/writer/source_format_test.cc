@@ -6,37 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/util/test_util.h"
+
 namespace lexora {
 namespace {
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  return out;
-}
-
-// An entry as a comparable line: head | text | extended (or no third part).
-std::string Show(const WriterEntry& e) {
-  return Escape(e.headWord) + " | " + Escape(e.text) +
-         (e.hasExtended ? " | " + Escape(e.extended) : "");
-}
+using test::ShowEntry;
 
 std::vector<std::string> Show(const SourceDocument& doc) {
   std::vector<std::string> out;
-  for (const SourceEntry& e : doc.entries) out.push_back(Show(e.entry));
+  for (const SourceEntry& e : doc.entries) out.push_back(ShowEntry(e.entry));
   return out;
 }
 
@@ -190,7 +173,7 @@ void ExpectRoundTrip(const std::vector<WriterEntry>& entries, unsigned cp) {
   EXPECT_EQ(back.kind, 1);
   ASSERT_EQ(back.entries.size(), entries.size()) << text;
   for (size_t i = 0; i < entries.size(); ++i)
-    EXPECT_EQ(Show(back.entries[i].entry), Show(entries[i])) << text;
+    EXPECT_EQ(ShowEntry(back.entries[i].entry), ShowEntry(entries[i])) << text;
 }
 
 WriterEntry E(const std::string& head, const std::string& text,
