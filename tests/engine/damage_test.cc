@@ -93,6 +93,9 @@ TEST_F(BlockScanTest, ScansStopAtTheFirstEntryThatIsNotWhole) {
       {"trailing blanks dropped in pass 1", EntryBytes("ab  ", "x"), "ab", DICT_OK, "ab"},
       {"kept in pass 2", EntryBytes("ab  ", "x"), "ab ", DICT_OK, "ab  "},
       {"nothing but blanks", EntryBytes("   ", "x"), "", DICT_OK, ""},
+      // Pass 2 compares unsigned bytes: 0x7F is below 0x80, 0xE9 above.
+      {"bytes above 127 sort last", EntryBytes("caf\x7f", "1") + EntryBytes("caf\xe9", "2"),
+       "caf\x80", DICT_OK, "caf\xe9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

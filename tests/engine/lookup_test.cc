@@ -118,6 +118,49 @@ TEST_P(LookupTest, ResolvesAndJudgesByFlag) {
   EXPECT_EQ(buffer[0], 0);
 }
 
+// An engine whose comparison answers as told and notes what it was asked.
+class JudgedEngine : public CDictEngine {
+ public:
+  int Compare(const char* word, int wordLen, const char* candidate,
+              int candidateLen, int mode) override {
+    asked.push_back(std::string(word, static_cast<size_t>(wordLen)) + "|" +
+                    std::string(candidate, static_cast<size_t>(candidateLen)) +
+                    "|" + std::to_string(mode));
+    return answer;
+  }
+  int answer = 1;
+  std::vector<std::string> asked;
+};
+
+// Lookup judges the resolved head word through the table of virtual
+// operations: a derived comparison decides, whatever the flag.
+TEST_P(LookupTest, JudgesThroughTheVirtualComparison) {
+  JudgedEngine engine;
+  ASSERT_EQ(engine.Open(path_.c_str()), DICT_OK);
+  struct Case {
+    const char* word;
+    uint16_t flag;
+    int answer;
+    uint16_t code;
+    const char* asked;  // word|head word|mode
+  };
+  const Case cases[] = {
+      {"abouq", 1, 1, DICT_OK, "abouq|about|1"},
+      {"about", 0, 0, DICT_ERR_PARAM, "about|about|0"},
+      {"ab", 65535, 1, DICT_OK, "ab|ab|65535"},  // pass 1 drops the blank
+      {"ABOUND", 7, 1, DICT_OK, "ABOUND|abound|7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    engine.answer = c.answer;
+    engine.asked.clear();
+    int size = -7;
+    EXPECT_EQ(engine.Lookup(c.word, nullptr, &size, c.flag), c.code);
+    EXPECT_EQ(engine.asked, std::vector<std::string>{c.asked});
+    EXPECT_EQ(size == -7, c.code != DICT_OK);
+  }
+}
+
 TEST_P(LookupTest, RecordsOfPlainAndLongEntries) {
   LookupOutcome about = LookupWord(engine_, "about", 1);
   ASSERT_EQ(about.code, DICT_OK);
