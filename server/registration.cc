@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/module.h"
+#include "server/registry_apply.h"
 #include "server/registry_script.h"
 #include "server/typelib_path.h"
 
@@ -99,131 +100,6 @@ HRESULT LoadRegistryScript(std::string* script) {
   return S_OK;
 }
 
-HKEY RootKey(const std::string& name) {
-  if (name == "HKCR" || name == "HKEY_CLASSES_ROOT") return HKEY_CLASSES_ROOT;
-  if (name == "HKCU" || name == "HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
-  if (name == "HKLM" || name == "HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
-  return HKEY_USERS;
-}
-
-class RegKey {
- public:
-  RegKey() = default;
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  ~RegKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY get() const { return key_; }
-  HKEY* put() {
-    if (key_) RegCloseKey(key_);
-    key_ = nullptr;
-    return &key_;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
-
-// Deletes the key with everything under it; a missing key is no fault.
-LONG DeleteTree(HKEY parent, const char* name) {
-  RegKey key;
-  LONG rc = RegOpenKeyExA(parent, name, 0, KEY_READ | KEY_WRITE, key.put());
-  if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-  if (rc != ERROR_SUCCESS) return rc;
-  char child[256];
-  for (;;) {
-    DWORD size = sizeof child;
-    rc = RegEnumKeyExA(key.get(), 0, child, &size, nullptr, nullptr, nullptr,
-                       nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS) return rc;
-    if ((rc = DeleteTree(key.get(), child)) != ERROR_SUCCESS) return rc;
-  }
-  key.put();
-  return RegDeleteKeyA(parent, name);
-}
-
-LONG SetString(HKEY key, const char* name, const std::string& value) {
-  return RegSetValueExA(key, name, 0, REG_SZ,
-                        reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>(value.size() + 1));
-}
-
-HRESULT RegisterKey(HKEY parent, const ScriptKey& node) {
-  if (node.forceRemove && DeleteTree(parent, node.name.c_str()) != ERROR_SUCCESS) {
-    return E_FAIL;
-  }
-  RegKey key;
-  if (RegCreateKeyExA(parent, node.name.c_str(), 0, nullptr, 0,
-                      KEY_READ | KEY_WRITE, nullptr, key.put(),
-                      nullptr) != ERROR_SUCCESS) {
-    return E_FAIL;
-  }
-  if (node.hasDefault &&
-      SetString(key.get(), nullptr, node.defaultValue) != ERROR_SUCCESS) {
-    return E_FAIL;
-  }
-  for (const auto& [name, value] : node.values) {
-    if (SetString(key.get(), name.c_str(), value) != ERROR_SUCCESS) {
-      return E_FAIL;
-    }
-  }
-  for (const ScriptKey& subkey : node.subkeys) {
-    HRESULT hr = RegisterKey(key.get(), subkey);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
-// Removal: values first, then subkeys, then the key itself unless it is
-// kept. A key that still has subkeys the script does not name goes with
-// all of them, unless it is a CLSID or TYPELIB key.
-void UnregisterKey(HKEY parent, const ScriptKey& node) {
-  DWORD remaining = 0;
-  {
-    RegKey key;
-    if (RegOpenKeyExA(parent, node.name.c_str(), 0, KEY_READ | KEY_WRITE,
-                      key.put()) != ERROR_SUCCESS) {
-      return;
-    }
-    for (const auto& value : node.values) {
-      RegDeleteValueA(key.get(), value.first.c_str());
-    }
-    for (const ScriptKey& subkey : node.subkeys) UnregisterKey(key.get(), subkey);
-    if (RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &remaining,
-                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr) != ERROR_SUCCESS) {
-      return;
-    }
-  }
-  if (node.noRemove) return;
-  if (remaining == 0) {
-    RegDeleteKeyA(parent, node.name.c_str());
-  } else if (!IsKeptWithForeignSubkeys(node.name)) {
-    DeleteTree(parent, node.name.c_str());
-  }
-}
-
-HRESULT ApplyScript(const std::vector<ScriptRoot>& roots, bool registering) {
-  for (const ScriptRoot& root : roots) {
-    HKEY rootKey = RootKey(root.name);
-    if (!registering) {
-      for (const ScriptKey& key : root.keys) UnregisterKey(rootKey, key);
-      continue;
-    }
-    for (const ScriptKey& key : root.keys) {
-      HRESULT hr = RegisterKey(rootKey, key);
-      if (FAILED(hr)) {
-        // Take back what this root's keys wrote.
-        for (const ScriptKey& k : root.keys) UnregisterKey(rootKey, k);
-        return hr;
-      }
-    }
-  }
-  return S_OK;
-}
-
 HRESULT RunRegistryScript(bool registering) {
   std::string script;
   HRESULT hr = LoadRegistryScript(&script);
@@ -231,7 +107,11 @@ HRESULT RunRegistryScript(bool registering) {
   std::vector<ScriptRoot> roots;
   std::string error;
   if (!ParseRegistryScript(script, &roots, &error)) return DISP_E_EXCEPTION;
-  return ApplyScript(roots, registering);
+  if (!registering) {
+    RemoveScript(roots);
+    return S_OK;
+  }
+  return WriteScript(roots);
 }
 
 // The module's own type library, or, when the module yields none, the

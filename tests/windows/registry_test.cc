@@ -121,8 +121,11 @@ TEST_F(RegistryTest, RegisterCreateByProgIdUnregister) {
 TEST_F(RegistryTest, RegistrationReplacesTheClassKeyAndProgrammable) {
   CreateKey(kClassKey + L"\\Stale\\Deeper");
   CreateKey(kClassKey + L"\\Programmable\\Stale");
+  // A name the ANSI code page cannot spell.
+  CreateKey(kClassKey + L"\\Stale\u4e2d\\Deeper\u6587");
   ASSERT_EQ(Regsvr32(ServerPath()), 0);
   EXPECT_FALSE(KeyExists(kClassKey + L"\\Stale"));
+  EXPECT_FALSE(KeyExists(kClassKey + L"\\Stale\u4e2d"));
   EXPECT_FALSE(KeyExists(kClassKey + L"\\Programmable\\Stale"));
   ExpectRegistered(ServerPath());
   // Registering twice changes nothing.
@@ -133,6 +136,7 @@ TEST_F(RegistryTest, RegistrationReplacesTheClassKeyAndProgrammable) {
 TEST_F(RegistryTest, UnregistrationRemovesKeysOthersAddedTo) {
   ASSERT_EQ(Regsvr32(ServerPath()), 0);
   CreateKey(kClassKey + L"\\Foreign\\Deeper");
+  CreateKey(kClassKey + L"\\Foreign\u4e2d\\Deeper\u6587");
   CreateKey(kClassKey + L"\\InprocServer32\\Foreign");
   CreateKey(L"Lexora.Dictionary\\Foreign");
   ASSERT_EQ(Regsvr32(ServerPath(), true), 0);
