@@ -36,6 +36,13 @@ std::string WideToCodePage(unsigned int cp, const OLECHAR* s, size_t n,
   BOOL usedDefault = FALSE;
   int written = WideCharToMultiByte(cp, 0, s, wide, out.data(), size, nullptr,
                                     canReportLoss ? &usedDefault : nullptr);
+  if (written <= 0 && canReportLoss && GetLastError() == ERROR_INVALID_PARAMETER) {
+    // Other code pages refuse the used-default flag too (the ISO-2022
+    // family, GB18030 and others): convert without learning about loss.
+    usedDefault = FALSE;
+    written = WideCharToMultiByte(cp, 0, s, wide, out.data(), size, nullptr,
+                                  nullptr);
+  }
   if (written <= 0) return std::string();
   out.resize(static_cast<size_t>(written));
   if (lossy && usedDefault) *lossy = true;
