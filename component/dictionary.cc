@@ -30,9 +30,11 @@ size_t UnitsBeforeNul(BSTR s) {
   return i;
 }
 
-// A new BSTR holding text (ANSI) in UTF-16.
+// A new BSTR holding text (ANSI) in UTF-16. What *out held is overwritten,
+// not freed; it is null when no string could be made.
 HRESULT TextToBstr(const char* text, BSTR* out) {
   if (out == nullptr) return E_POINTER;
+  *out = nullptr;
   try {
     const std::u16string wide =
         lexora::platform::AnsiToWide(text, std::strlen(text));
