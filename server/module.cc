@@ -9,6 +9,7 @@ namespace lexora::server {
 namespace {
 
 HINSTANCE g_hInstance = nullptr;
+const GUID* g_pTypeLibId = nullptr;
 volatile LONG g_nLockCount = 0;
 std::atomic<IClassFactory*> g_pClassObject{nullptr};
 CRITICAL_SECTION g_csClassObject;
@@ -27,6 +28,7 @@ void ProcessAttach(HINSTANCE instance) {
   g_nLockCount = 0;
   g_pClassObject = nullptr;
   g_nTermFuncs = 0;
+  g_pTypeLibId = &LIBID_LEXORALib;
   DisableThreadLibraryCalls(instance);
 }
 
@@ -48,6 +50,7 @@ void ProcessDetach(bool processTerminating) {
 }  // namespace
 
 HINSTANCE ModuleInstance() { return g_hInstance; }
+const GUID& ModuleTypeLibId() { return *g_pTypeLibId; }
 
 void LockModule() { InterlockedIncrement(&g_nLockCount); }
 void UnlockModule() { InterlockedDecrement(&g_nLockCount); }

@@ -10,6 +10,8 @@ namespace lexora::server {
 
 // The module's own handle, recorded at process attach.
 HINSTANCE ModuleInstance();
+// The LIBID of the module's type library, recorded at process attach.
+const GUID& ModuleTypeLibId();
 
 // The lock count: objects, LockServer locks and a client's hold on the
 // class object each count one. DllCanUnloadNow answers S_OK at 0.

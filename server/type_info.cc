@@ -72,7 +72,7 @@ HRESULT BuildNameTable(ITypeInfo* info, NameEntry** names, UINT* count) {
 
 HRESULT FillCache(LCID lcid) {
   ComPtr<ITypeLib> lib;
-  HRESULT hr = LoadRegTypeLib(LIBID_LEXORALib, 1, 0, lcid, lib.put());
+  HRESULT hr = LoadRegTypeLib(ModuleTypeLibId(), 1, 0, lcid, lib.put());
   if (FAILED(hr)) return hr;
   ComPtr<ITypeInfo> info;
   hr = ITypeLib_GetTypeInfoOfGuid(lib.get(), IID_IDictionary, info.put());

@@ -210,5 +210,26 @@ TEST_F(RegistryTest, InvokeNeedsTheRegisteredTypeLibrary) {
   EXPECT_EQ(module.Unregister(), S_OK);
 }
 
+TEST_F(RegistryTest, FreeLibraryReleasesTheCachedTypeInformation) {
+  ASSERT_EQ(Regsvr32(ServerPath()), 0);
+  ModuleFolder folder(L"unloaded");
+  Com<ITypeInfo> info;
+  ULONG held = 0;
+  {
+    ServerModule module(folder.path());
+    ASSERT_TRUE(module.loaded());
+    Com<IDictionary> dict;
+    ASSERT_EQ(module.CreateDictionary(dict.put()), S_OK);
+    ASSERT_EQ(dict->GetTypeInfo(0, 0, info.put()), S_OK);
+    dict.reset();
+    ASSERT_EQ(module.CanUnloadNow(), S_OK);
+    held = RefCount(info.get());  // ours and the module's cache
+    ASSERT_GE(held, 2u);
+  }
+  // The module is gone (the only load of that copy was freed): its cache
+  // gave its reference back.
+  EXPECT_EQ(RefCount(info.get()), held - 1);
+}
+
 }  // namespace
 }  // namespace lexora::test
