@@ -1,6 +1,6 @@
 // The file-access library: random access to a dictionary body by logical
 // offset. Four functions with C linkage, exported by name from their own
-// shared library (xfile.dll on Windows, libxfile.so elsewhere).
+// shared library (xfile.dll on Windows, xfile.so elsewhere).
 //
 // A handle is a nonzero 32-bit number from a table, not a pointer, so it
 // is the same width on every platform. All functions may be called from
