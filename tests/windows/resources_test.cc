@@ -94,6 +94,61 @@ TEST_P(ResourcesTest, RegistrationScriptAndString) {
   EXPECT_STREQ(buffer, L"Lexora");
 }
 
+// The parameter names of every function of the type library's interfaces
+// with `functions` functions, read from the stored file itself: the
+// platform's interfaces report names by member id only, and so never show
+// a property setter's own parameters. An unnamed parameter reads "".
+std::vector<std::vector<std::string>> StoredParameterNames(
+    const std::string& file, int functions) {
+  std::vector<std::vector<std::string>> names;
+  auto i32 = [&](size_t offset) -> int32_t {
+    if (offset > file.size() || file.size() - offset < 4) {
+      ADD_FAILURE() << "read outside the type library at " << offset;
+      return -1;
+    }
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(file[offset + i]);
+    return static_cast<int32_t>(v);
+  };
+  constexpr size_t kHeaderSize = 0x54;
+  constexpr int kHelpDllFlag = 0x100;
+  constexpr size_t kSegmentSize = 16;
+  constexpr size_t kTypeInfoSize = 0x64;
+  constexpr size_t kParamInfoSize = 12;
+  const int typeInfos = i32(0x20);
+  size_t dir = kHeaderSize + ((i32(0x14) & kHelpDllFlag) ? 4 : 0) + 4 * typeInfos;
+  const size_t typeInfoTable = i32(dir);
+  const size_t nameTable = i32(dir + 7 * kSegmentSize);
+  auto name = [&](int32_t offset) -> std::string {
+    if (offset == -1) return "";
+    size_t at = nameTable + offset;
+    size_t length = i32(at + 8) & 0xFF;
+    if (at + 12 + length > file.size()) return "(outside)";
+    return file.substr(at + 12, length);
+  };
+  for (int t = 0; t < typeInfos && t < 16; ++t) {
+    const size_t info = typeInfoTable + t * kTypeInfoSize;
+    if ((i32(info + 0x18) & 0xFFFF) != functions) continue;
+    const size_t members = i32(info + 4);
+    size_t record = members + 4;
+    for (int f = 0; f < functions; ++f) {
+      const size_t length = i32(record) & 0xFFFF;
+      const int params = i32(record + 0x14) & 0xFFFF;
+      if (length < 0x18 || params > 16 || length < params * kParamInfoSize) {
+        ADD_FAILURE() << "function record " << f << " is damaged";
+        return names;
+      }
+      std::vector<std::string> row;
+      for (int p = 0; p < params; ++p) {
+        row.push_back(name(i32(record + length - (params - p) * kParamInfoSize + 4)));
+      }
+      names.push_back(row);
+      record += length;
+    }
+  }
+  return names;
+}
+
 TEST_P(ResourcesTest, TypeLibrary) {
   std::string typelib = Resource(L"TYPELIB", MAKEINTRESOURCEW(1));
   ASSERT_GE(typelib.size(), 0x20u);
@@ -106,6 +161,13 @@ TEST_P(ResourcesTest, TypeLibrary) {
   EXPECT_EQ(field(0x10), 0u) << "locale of the library";
   EXPECT_EQ(field(0x14) & 0xF, static_cast<uint32_t>(SYS_WIN32)) << "system kind";
   EXPECT_EQ(field(0x1C), 0u) << "library flags";
+  // The property setters' parameters carry no name.
+  using Row = std::vector<std::string>;
+  const std::vector<Row> stored = StoredParameterNames(typelib, 10);
+  EXPECT_EQ(stored, (std::vector<Row>{{"pVal"}, {""}, {"pVal"}, {""},
+                                      {"bstrWord", "lFlag"}, {"bstrTitle"},
+                                      {"bstrExplain"}, {"bstrPhonetic"},
+                                      {"bstrPath"}, {}}));
   Com<ITypeLib> lib;
   ASSERT_EQ(LoadTypeLibEx(GetParam().c_str(), REGKIND_NONE, lib.put()), S_OK);
   CheckTypeLibrary(lib.get());
