@@ -119,6 +119,10 @@ TEST_F(DispatchTest, GetIDsOfNames) {
   EXPECT_EQ(dict_->GetIDsOfNames(IID_NULL, bad, 3, 0, ids), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(ids[0], 7);
   EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+  EXPECT_EQ(ids[2], DISPID_UNKNOWN) << "names after the first unknown one are not resolved";
+  // The IID is not examined.
+  EXPECT_EQ(dict_->GetIDsOfNames(IID_IDictionary, two, 2, 0, ids), S_OK);
+  EXPECT_EQ(ids[1], 8);
   for (const wchar_t* name : {L"", L"Lookup2", L"Looku", L"bstrWord"}) {
     SCOPED_TRACE(Narrow(name));
     LPOLESTR one[] = {const_cast<LPOLESTR>(name)};
@@ -166,7 +170,11 @@ TEST_F(DispatchTest, InvokeEveryMember) {
     EXPECT_EQ(Call(property, {Int(2052)}, nullptr, DISPATCH_PROPERTYPUT), S_OK);
   }
 
-  EXPECT_EQ(Call(L"Close", {}), S_OK);
+  // Neither the IID nor the locale changes the call.
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  EXPECT_EQ(dict_->Invoke(8, IID_IDictionary, LOCALE_NEUTRAL, DISPATCH_METHOD,
+                          &none, nullptr, nullptr, nullptr),
+            S_OK);
   EXPECT_EQ(Call(L"Lookup", {Str(hello.get()), Int(0)}), S_OK);
 }
 

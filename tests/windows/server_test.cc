@@ -63,8 +63,10 @@ TEST_F(ServerTest, ClassObjectIsCachedAndAnswersOnlyItsInterfaces) {
     EXPECT_EQ(module_->GetClassObject(*c.clsid, *c.iid, &out), c.hr);
     EXPECT_EQ(out, nullptr);
   }
-  EXPECT_EQ(module_->GetClassObject(CLSID_Dictionary, IID_IClassFactory, nullptr),
-            E_POINTER);
+  // A missing out pointer is refused before the class is looked at.
+  for (const CLSID* clsid : {&CLSID_Dictionary, &IID_IDispatch}) {
+    EXPECT_EQ(module_->GetClassObject(*clsid, IID_IClassFactory, nullptr), E_POINTER);
+  }
 
   void* out = kSentinel;
   EXPECT_EQ(first->QueryInterface(IID_IDictionary, &out), E_NOINTERFACE);
@@ -137,7 +139,9 @@ TEST_F(ServerTest, CreateInstanceRefusals) {
     EXPECT_EQ(factory->CreateInstance(c.outer, *c.iid, &out), c.hr);
     EXPECT_EQ(out, nullptr);
   }
+  // A missing out pointer is refused before the aggregation rule.
   EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDictionary, nullptr), E_POINTER);
+  EXPECT_EQ(factory->CreateInstance(outer, IID_IDispatch, nullptr), E_POINTER);
   factory.reset();
   // The refused objects are gone again.
   EXPECT_EQ(module_->CanUnloadNow(), S_OK);
@@ -204,6 +208,7 @@ TEST_F(ServerTest, AggregatedObjectDelegatesToItsOuterObject) {
   ASSERT_EQ(inner->QueryInterface(IID_IUnknown, &self), S_OK);
   EXPECT_EQ(self, static_cast<void*>(inner.get()));
   EXPECT_EQ(inner->Release(), 1u);
+  EXPECT_EQ(inner->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
 
   // IDictionary from the inner object: its references are the outer's.
   IDictionary* dict = nullptr;
