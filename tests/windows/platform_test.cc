@@ -1,6 +1,6 @@
 // The Windows side of the platform layer: code pages through the system's
-// conversions, UTF-8 by our own code (the same answers as elsewhere), and
-// the file name of the module holding the code.
+// conversions and the file name of the module holding the code. (UTF-8 is
+// portable code, tested with the component on every platform.)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -58,40 +58,6 @@ TEST(WindowsCodePageTest, LeadBytesAndSupport) {
   EXPECT_TRUE(IsCodePageSupported(1252));
   EXPECT_FALSE(IsCodePageSupported(12345));
   EXPECT_EQ(AnsiCodePage(), GetACP());
-}
-
-TEST(WindowsUtf8Test, SameAnswersAsEveryPlatform) {
-  struct Case {
-    const char* name;
-    std::string utf8;
-    std::u16string wide;
-  };
-  const Case valid[] = {
-      {"ascii", "run", u"run"},
-      {"two_three_four_bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
-       u"\u00e9\u4e2d\U0001F600"},
-      {"nul", "a\0b"s, u"a\0b"s},
-  };
-  for (const Case& c : valid) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
-    EXPECT_EQ(WideToUtf8(c.wide), c.utf8);
-  }
-  const Case invalid[] = {
-      {"lone_continuation", "a\x80z", u"a\ufffdz"},
-      {"overlong", "\xC0\xAFz", u"\ufffd\ufffdz"},
-      {"cut_sequence", "\xE4\xB8z", u"\ufffdz"},
-      {"cut_at_end", "a\xF0\x9F", u"a\ufffd"},
-      {"encoded_surrogate", "\xED\xA0\x80z", u"\ufffdz"},
-      {"above_u10ffff", "\xF4\x90\x80\x80z", u"\ufffdz"},
-      {"latin1_byte", "caf\xE9", u"caf\ufffd"},
-  };
-  for (const Case& c : invalid) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Utf8ToWide(c.utf8), c.wide);
-  }
-  EXPECT_EQ(WideToUtf8(u"a\xDC00"s), "a\xEF\xBF\xBD");
-  EXPECT_EQ(WideToUtf8(u"\xD800"s), "\xEF\xBF\xBD");
 }
 
 TEST(WindowsModulePathTest, NamesTheModuleHoldingTheCode) {
