@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -314,6 +315,70 @@ TEST(LookupDefaultTest, DefaultDictionaryIsTheOneNextToTheTool) {
       RunTool(dir, tool.string(), {"lookup", "--json", "hello"});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
+}
+
+// The default dictionary's path is built in 260 bytes, its NUL included,
+// from the tool's own path: a folder too deep for it is refused, never
+// cut to a path that could name another file.
+TEST(LookupDefaultTest, DefaultPathMustFitItsRoom) {
+  struct Case {
+    const char* name;
+    // Lengths of the folder names below the temporary folder; 0 fills the
+    // path up to the length given.
+    std::vector<size_t> names;
+    size_t folderLength;  // with its final '/'
+    int status;
+  };
+  const Case cases[] = {
+      {"path_fills_the_room", {0}, 250, 0},  // 250 + 9 bytes and the NUL
+      {"path_one_byte_too_long", {0}, 251, 2},
+      {"tool_name_too_long", {0}, 255, 2},   // 255 + "lexora" is 261 bytes
+      // The tool's name, cut to 259 bytes, would end inside the deep
+      // folder's name, and its last '/' would name the outer folder, which
+      // holds a dictionary too.
+      {"cut_name_names_the_outer_folder", {100, 200}, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string folder = dir.path() + "/";
+    std::string outer;
+    for (const size_t n : c.names) {
+      outer = folder;
+      if (n != 0) {
+        folder += std::string(n, 'd') + "/";
+        continue;
+      }
+      // Names of at most 100 bytes up to the wanted length.
+      ASSERT_LT(folder.size() + 2, c.folderLength) << "temporary folder too deep";
+      while (folder.size() < c.folderLength) {
+        const size_t left = c.folderLength - folder.size();
+        const size_t name =
+            left <= 101 ? left - 1 : std::min<size_t>(100, left - 3);
+        folder += std::string(name, 'd') + "/";
+      }
+    }
+    if (c.folderLength != 0) {
+      ASSERT_EQ(folder.size(), c.folderLength);
+    }
+    fs::create_directories(folder);
+    fs::copy_file(LEXORA_TOOL_PATH, folder + "lexora");
+    fs::copy_file(LEXORA_XFILE_PATH,
+                  folder + fs::path(LEXORA_XFILE_PATH).filename().string());
+    const std::string bytes = WriteDictBytes({Entry("hello", "\x01greeting")});
+    WriteBytes(folder + "dmlex.dic", bytes);
+    WriteBytes(outer + "dmlex.dic", bytes);
+
+    const RunResult r =
+        RunTool(dir, folder + "lexora", {"lookup", "--json", "hello"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
+    } else {
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("dmlex.dic"), std::string::npos) << r.err;
+    }
+  }
 }
 
 // Two characters of code page 936 and their UTF-8 forms.
