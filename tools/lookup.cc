@@ -228,6 +228,8 @@ int RunLookup(int argc, char** argv) {
 
     CDictionary dictionary;
     std::string shownPath;
+    // Why the default dictionary cannot even be named, when it cannot.
+    const char* reason = "";
     HRESULT hr;
     if (o.hasDict) {
       shownPath = o.dict;
@@ -235,12 +237,16 @@ int RunLookup(int argc, char** argv) {
       hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
     } else {
       shownPath = DefaultDictionaryPath();
-      if (shownPath.empty()) shownPath = "dmlex.dic next to lexora";
+      if (shownPath.empty()) {
+        shownPath = "dmlex.dic next to lexora";
+        reason = ": lexora's own path is unknown, or too long for the path of"
+                 " the default dictionary (259 bytes at most)";
+      }
       hr = dictionary.Open(nullptr);
     }
     if (hr != S_OK) {
-      std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'\n",
-                   shownPath.c_str());
+      std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
+                   shownPath.c_str(), reason);
       return kExitUsage;
     }
 
