@@ -57,6 +57,17 @@ std::wstring Doc(ITypeInfo* info, MEMBERID id, BSTR* name = nullptr) {
   return doc.str();
 }
 
+// The help context and help file of a type of our own: none set.
+void ExpectNoHelpReference(ITypeInfo* info) {
+  DWORD context = 1;
+  Bstr file;
+  ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, nullptr, nullptr, &context,
+                                   file.put()),
+            S_OK);
+  EXPECT_EQ(context, 0u);
+  EXPECT_EQ(file.get(), nullptr);
+}
+
 void CheckMembers(ITypeInfo* iface) {
   TYPEATTR* attr = nullptr;
   ASSERT_EQ(iface->GetTypeAttr(&attr), S_OK);
@@ -73,6 +84,7 @@ void CheckMembers(ITypeInfo* iface) {
   EXPECT_EQ(attr->cImplTypes, 1);
   iface->ReleaseTypeAttr(attr);
   EXPECT_EQ(Doc(iface, MEMBERID_NIL), L"IDictionary Interface");
+  ExpectNoHelpReference(iface);
 
   // Derived from IDispatch of stdole2.tlb.
   HREFTYPE base = 0;
@@ -180,6 +192,7 @@ void CheckTypeLibrary(ITypeLib* lib) {
   Bstr className;
   EXPECT_EQ(Doc(coclass.get(), MEMBERID_NIL, className.put()), L"Dictionary Class");
   EXPECT_EQ(className.str(), L"Dictionary");
+  ExpectNoHelpReference(coclass.get());
   INT implFlags = 0;
   ASSERT_EQ(coclass->GetImplTypeFlags(0, &implFlags), S_OK);
   EXPECT_EQ(implFlags, IMPLTYPEFLAG_FDEFAULT);
