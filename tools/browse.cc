@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/dict_engine.h"
+#include "platform/arguments.h"
 #include "platform/codepage.h"
 #include "tools/commands.h"
 #include "tools/tool_util.h"
@@ -107,7 +108,8 @@ int RunBrowse(int argc, char** argv) {
   }
 
   // The word goes to the engine as it is, in the ANSI code page.
-  const std::u16string wide = platform::Utf8ToWide(word);
+  const std::u16string wide =
+      platform::Utf8ToWide(platform::ArgumentToUtf8(word));
   // OLECHAR is a 16-bit unit on every platform, char16_t only outside
   // Windows.
   const std::string ansi = platform::WideToAnsi(

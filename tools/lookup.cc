@@ -24,6 +24,7 @@
 
 #include "component/dictionary.h"
 #include "engine/format.h"
+#include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
 #include "tools/tool_util.h"
@@ -83,7 +84,7 @@ struct Options {
 int ParseOptions(int argc, char** argv, Options* o) {
   bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
+    const std::string arg = platform::ArgumentToUtf8(argv[i]);
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       o->words.push_back(arg);
       continue;
@@ -107,7 +108,7 @@ int ParseOptions(int argc, char** argv, Options* o) {
     } else if (name == "--dict" || name == "--flag") {
       if (!hasValue) {
         if (++i >= argc) return UsageError("missing value for " + name);
-        value = argv[i];
+        value = platform::ArgumentToUtf8(argv[i]);
       }
       if (name == "--dict") {
         if (value.empty()) return UsageError("--dict needs a path");
