@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -296,7 +298,16 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          std::string* error) {
   namespace fs = std::filesystem;
   static std::atomic<unsigned> counter{0};
-  const fs::path target(path);
+  std::string reason;
+  OutputTarget out;
+  if (!FindOutputTarget(fs::path(path), path, &out, &reason) ||
+      (out.kind == OutputTarget::Kind::kWriteInto &&
+       !WriteIntoFile(out, bytes, path, &reason))) {
+    if (error) *error = reason;
+    return false;
+  }
+  if (out.kind == OutputTarget::Kind::kWriteInto) return true;
+  const fs::path& target = out.file;
   fs::path temp;
   std::error_code ec;
   for (;;) {
@@ -307,14 +318,23 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
     if (!fs::exists(temp, ec)) break;
   }
   bool written = false;
+  int err = 0;
   if (std::FILE* f = OpenFileForWriting(temp)) {
-    written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    written = out.kind != OutputTarget::Kind::kReplaceFile ||
+              CopyPermissions(target, f);
+    written = written &&
+              std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     written = SyncFile(f) && written;
+    if (!written) err = errno;
     written = std::fclose(f) == 0 && written;
   }
   if (!written) {
+    if (err == 0) err = errno;
     fs::remove(temp, ec);
-    if (error) *error = "cannot write a temporary file beside " + path;
+    if (error) {
+      *error = "cannot write a temporary file beside " + target.string();
+      if (err != 0) *error += std::string(": ") + std::strerror(err);
+    }
     return false;
   }
   fs::rename(temp, target, ec);

@@ -57,7 +57,13 @@ bool WriteDictionary(const std::vector<WriterEntry>& entries,
                      WriterError* error);
 
 // Writes the bytes to path through a temporary file in the same folder and
-// a rename, so that path never holds a half-written file.
+// a rename, so that path never holds a half-written file. A file that is
+// replaced keeps its permissions. A symbolic link is followed: the file it
+// points at is replaced and the link stays. Something that is not a plain
+// file (a device such as /dev/null, a pipe, standard output named as
+// /dev/stdout) is written into as it is, without a temporary file, and is
+// never replaced. False, with the reason in *error, when path is a folder,
+// a link into a folder that does not exist, or when a write fails.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          std::string* error);
 
