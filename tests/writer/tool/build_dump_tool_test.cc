@@ -1,7 +1,10 @@
 // lexora build and lexora dump, run as a user runs them: exit statuses,
 // messages, files replaced only on success.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -134,6 +137,59 @@ TEST(BuildDumpToolTest, SourceErrorsLeaveTheOutputAlone) {
       << r.err;
   EXPECT_EQ(ReadBytes(dir.File("out.dic")), "precious");
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"bad.src", "out.dic"}));
+}
+
+// -o naming standard output, a FIFO or a link writes there; the FIFO and
+// the link stay what they were. A folder is refused.
+TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
+  TempDir dir;
+  WriteBytes(dir.File("a.src"), kSource);
+  RunResult r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("a.dic")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string dic = ReadBytes(dir.File("a.dic"));
+
+  r = Lexora(dir, {"build", dir.File("a.src"), "-o", "/dev/fd/1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, dic);
+  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", "/dev/fd/1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\ncaf\xC3\xA9\n  n. coffee\n"), std::string::npos)
+      << r.out;
+
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for reading, so that lexora can open it for writing at once;
+  // the file is small enough to wait in the pipe until it is read.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  r = Lexora(dir, {"build", dir.File("a.src"), "-o", fifo});
+  std::string got(dic.size() + 1, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(got.substr(0, n < 0 ? 0 : static_cast<size_t>(n)), dic);
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  fs::remove(fifo);
+
+  fs::create_symlink("a.dic", dir.File("link.src"));
+  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
+  EXPECT_EQ(r.status, 2) << "the link names the dictionary being read";
+  fs::remove(dir.File("link.src"));
+  fs::create_symlink("b.src", dir.File("link.src"));
+  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.src")));
+  EXPECT_NE(ReadBytes(dir.File("b.src")).find("caf\xC3\xA9"),
+            std::string::npos);
+
+  fs::create_directory(dir.File("folder"));
+  r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("folder")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.src",
+                                                  "folder", "link.src"}));
 }
 
 TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
