@@ -37,7 +37,8 @@ bool OutputIsInput(const char* command, const char* input, const char* output,
                    const char* what);
 
 // Writes bytes to the file output, which is replaced only when all of it
-// is written, or to standard output when output is null. False, with the
+// is written (a device or pipe is written into instead, see
+// WriteFileAtomically), or to standard output when output is null. False, with the
 // reason on standard error, when that fails.
 bool WriteOutput(const char* command, const char* output,
                  const std::string& bytes);
