@@ -1,13 +1,12 @@
 // lexora browse, run as a user runs it: arguments in, lines and an exit
 // status out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
@@ -15,32 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs tool with args under the default code page 1252.
-RunResult RunTool(const TempDir& dir, const std::string& tool,
-              const std::vector<std::string>& args) {
-  std::string command = "LEXORA_CODEPAGE=1252 " + Quote(tool);
-  for (const std::string& a : args) command += " " + Quote(a);
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-  RunResult r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadBytes(out);
-  r.err = ReadBytes(err);
-  return r;
+RunResult RunTool(const std::string& tool,
+                  const std::vector<std::string>& args) {
+  RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", "1252"}};
+  options.inputFile = "/dev/null";
+  return RunProgram(tool, args, options);
 }
 
 // Head words in the stored order; the file holds them in code page 1252.
@@ -61,7 +41,7 @@ class BrowseToolTest : public ::testing::Test {
 
   RunResult Browse(std::vector<std::string> args) {
     args.insert(args.begin(), "browse");
-    return RunTool(dir_, LEXORA_TOOL_PATH, args);
+    return RunTool(LEXORA_TOOL_PATH, args);
   }
 
   TempDir dir_;
@@ -180,13 +160,13 @@ TEST_F(BrowseToolTest, WithoutDictUsesTheDefaultDictionaryNextToTheTool) {
                 folder / fs::path(LEXORA_XFILE_PATH).filename());
 
   const std::string expected = (folder / "dmlex.dic").string();
-  RunResult missing = RunTool(dir_, tool.string(), {"browse", "a"});
+  RunResult missing = RunTool(tool.string(), {"browse", "a"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find(expected), std::string::npos) << missing.err;
 
   fs::copy_file(dict_, expected);
   RunResult found =
-      RunTool(dir_, tool.string(), {"browse", "--count", "2", "a"});
+      RunTool(tool.string(), {"browse", "--count", "2", "a"});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out, "a\nAb\n");
 }

@@ -1,12 +1,11 @@
 // lexora check and lexora info as a user runs them: exit statuses and the
 // lines they print.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
 
@@ -14,28 +13,6 @@ namespace lexora {
 namespace {
 
 using test::Entry;
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-// Runs the tool with the arguments (quoted for the shell) and collects
-// its standard output.
-ToolRun Tool(const std::vector<std::string>& args) {
-  std::string command = LEXORA_TOOL;
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>/dev/null";
-  ToolRun r{-1, ""};
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int s = pclose(p);
-  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return r;
-}
 
 TEST(CheckToolTest, ExitStatusAndOutput) {
   test::TempDir dir;
@@ -83,7 +60,7 @@ TEST(CheckToolTest, ExitStatusAndOutput) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
     SCOPED_TRACE(shown);
-    ToolRun r = Tool(c.args);
+    test::RunResult r = test::RunProgram(LEXORA_TOOL, c.args);
     // info aligns its values; compare with single blanks.
     if (c.args[0] == "info") {
       std::string squeezed;

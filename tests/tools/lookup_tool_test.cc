@@ -1,14 +1,13 @@
 // lexora lookup, run as a user runs it: words in, texts and an exit status
 // out, on dictionaries written by our writer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
@@ -17,43 +16,25 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs tool with args, standard input read from the file in, in code
 // page cp.
-RunResult RunToolFrom(const TempDir& dir, const std::string& tool,
+RunResult RunToolFrom(const std::string& tool,
                       const std::vector<std::string>& args,
                       const std::string& in, const char* cp = "1252") {
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  std::string command = std::string("LEXORA_CODEPAGE=") + cp + " " + Quote(tool);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
-  RunResult r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadBytes(out);
-  r.err = ReadBytes(err);
-  return r;
+  RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", cp}};
+  options.inputFile = in;
+  return RunProgram(tool, args, options);
 }
 
 // Runs tool with args and the given standard input, in code page cp.
-RunResult RunTool(const TempDir& dir, const std::string& tool,
+RunResult RunTool(const std::string& tool,
                   const std::vector<std::string>& args,
                   const std::string& input = "", const char* cp = "1252") {
-  const std::string in = dir.File("stdin.txt");
-  WriteBytes(in, input);
-  return RunToolFrom(dir, tool, args, in, cp);
+  RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", cp}};
+  options.input = input;
+  return RunProgram(tool, args, options);
 }
 
 std::vector<std::string> Lines(const std::string& s) {
@@ -111,7 +92,7 @@ class LookupToolTest : public ::testing::Test {
   RunResult Lookup(std::vector<std::string> args,
                    const std::string& input = "") {
     args.insert(args.begin(), {"lookup", "--dict", dict_});
-    return RunTool(dir_, LEXORA_TOOL_PATH, args, input);
+    return RunTool(LEXORA_TOOL_PATH, args, input);
   }
 
   TempDir dir_;
@@ -213,7 +194,7 @@ TEST_F(LookupToolTest, WordsFromStandardInput) {
 
 TEST_F(LookupToolTest, UnreadableStandardInputIsAnError) {
   // A folder opens for reading, but every read of it fails.
-  const RunResult r = RunToolFrom(dir_, LEXORA_TOOL_PATH,
+  const RunResult r = RunToolFrom(LEXORA_TOOL_PATH,
                                   {"lookup", "--json", "--dict", dict_},
                                   dir_.path());
   EXPECT_EQ(r.status, 2);
@@ -281,7 +262,7 @@ TEST_F(LookupToolTest, UnopenableDictionaryNamesThePath) {
   WriteBytes(notDict, "this is not a dictionary");
   for (const std::string& path : {missing, notDict}) {
     SCOPED_TRACE(path);
-    const RunResult r = RunTool(dir_, LEXORA_TOOL_PATH,
+    const RunResult r = RunTool(LEXORA_TOOL_PATH,
                                 {"lookup", "--dict", path, "hello"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -290,11 +271,11 @@ TEST_F(LookupToolTest, UnopenableDictionaryNamesThePath) {
 }
 
 TEST_F(LookupToolTest, HelpDescribesEveryOption) {
-  const RunResult r = RunTool(dir_, LEXORA_TOOL_PATH, {"lookup", "--help"});
+  const RunResult r = RunTool(LEXORA_TOOL_PATH, {"lookup", "--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--dict", "--flag", "--json", "--help", "WORD"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
-  const RunResult all = RunTool(dir_, LEXORA_TOOL_PATH, {"--help"});
+  const RunResult all = RunTool(LEXORA_TOOL_PATH, {"--help"});
   EXPECT_NE(all.out.find("lookup"), std::string::npos);
 }
 
@@ -305,14 +286,14 @@ TEST(LookupDefaultTest, DefaultDictionaryIsTheOneNextToTheTool) {
   fs::copy_file(LEXORA_XFILE_PATH,
                 fs::path(dir.path()) / fs::path(LEXORA_XFILE_PATH).filename());
 
-  const RunResult missing = RunTool(dir, tool.string(), {"lookup", "hello"});
+  const RunResult missing = RunTool(tool.string(), {"lookup", "hello"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find(dir.File("dmlex.dic")), std::string::npos)
       << missing.err;
 
   WriteDictFile(dir, "dmlex.dic", {Entry("hello", "\x01greeting")});
   const RunResult found =
-      RunTool(dir, tool.string(), {"lookup", "--json", "hello"});
+      RunTool(tool.string(), {"lookup", "--json", "hello"});
   EXPECT_EQ(found.status, 0) << found.err;
   EXPECT_EQ(found.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
 }
@@ -370,7 +351,7 @@ TEST(LookupDefaultTest, DefaultPathMustFitItsRoom) {
     WriteBytes(outer + "dmlex.dic", bytes);
 
     const RunResult r =
-        RunTool(dir, folder + "lexora", {"lookup", "--json", "hello"});
+        RunTool(folder + "lexora", {"lookup", "--json", "hello"});
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
       EXPECT_EQ(r.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
@@ -403,7 +384,7 @@ TEST(LookupCodePageTest, DoubleByteTextsIn936) {
        Entry("baby", "\x01" + kWenGbk)},
       options);
   const RunResult r = RunTool(
-      dir, LEXORA_TOOL_PATH,
+      LEXORA_TOOL_PATH,
       {"lookup", "--json", "--dict", dict, "running", "babies",
        kZhong + kWen, "RUNNING", "long"},
       "", "936");

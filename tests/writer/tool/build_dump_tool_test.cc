@@ -3,15 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
@@ -19,39 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs "lexora ARGS" in a folder of its own, with the given input and the
-// ANSI code page cp.
-RunResult Lexora(const TempDir& dir, const std::vector<std::string>& args,
-              const std::string& input = "", const char* cp = "1252") {
-  const std::string in = dir.File("stdin.txt");
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  WriteBytes(in, input);
-  std::string command =
-      std::string("LEXORA_CODEPAGE=") + cp + " " + Quote(LEXORA_TOOL_PATH);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " <" + Quote(in) + " >" + Quote(out) + " 2>" + Quote(err);
-  RunResult r;
-  const int raw = std::system(command.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadBytes(out);
-  r.err = ReadBytes(err);
-  fs::remove(in);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+// Runs "lexora ARGS" with the given standard input and the ANSI code
+// page cp.
+RunResult Lexora(const std::vector<std::string>& args,
+                 const std::string& input = "", const char* cp = "1252") {
+  RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", cp}};
+  options.input = input;
+  return RunProgram(LEXORA_TOOL_PATH, args, options);
 }
 
 std::vector<std::string> Names(const TempDir& dir) {
@@ -74,25 +48,25 @@ const char kSource[] =
 TEST(BuildDumpToolTest, BuildDumpAndBuildAgainGiveTheSameFile) {
   TempDir dir;
   WriteBytes(dir.File("a.src"), kSource);
-  RunResult r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("a.dic")});
+  RunResult r = Lexora({"build", dir.File("a.src"), "-o", dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string dic = ReadBytes(dir.File("a.dic"));
 
-  r = Lexora(dir, {"dump", dir.File("a.dic")});
+  r = Lexora({"dump", dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string dumped = r.out;
   EXPECT_NE(dumped.find("\ncaf\xC3\xA9\n  n. coffee\n"), std::string::npos);
 
   // -o replaces an existing file.
   WriteBytes(dir.File("b.src"), "old");
-  r = Lexora(dir, {"dump", "-o", dir.File("b.src"), dir.File("a.dic")});
+  r = Lexora({"dump", "-o", dir.File("b.src"), dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(dir.File("b.src")), dumped);
 
   // From standard input, replacing an existing file.
   WriteBytes(dir.File("b.dic"), "old");
-  r = Lexora(dir, {"build", "-", "-o", dir.File("b.dic")}, dumped);
+  r = Lexora({"build", "-", "-o", dir.File("b.dic")}, dumped);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(dir.File("b.dic")), dic);
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.dic",
@@ -102,10 +76,10 @@ TEST(BuildDumpToolTest, BuildDumpAndBuildAgainGiveTheSameFile) {
 TEST(BuildDumpToolTest, OptionsAndDefaults) {
   TempDir dir;
   WriteBytes(dir.File("a.src"), "%codepage 1252\nw\n  n. \xE4\xB8\xAD\n");
-  RunResult r = Lexora(dir, {"build", "--codepage", "936", "--kind", "0",
-                          dir.File("a.src"), "-o", dir.File("a.dic")});
+  RunResult r = Lexora({"build", "--codepage", "936", "--kind", "0",
+                        dir.File("a.src"), "-o", dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
-  r = Lexora(dir, {"dump", dir.File("a.dic")});
+  r = Lexora({"dump", dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("%kind 0\n%codepage 936\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  n. \xE4\xB8\xAD\n"), std::string::npos) << r.out;
@@ -115,11 +89,11 @@ TEST(BuildDumpToolTest, DumpReadsAnUntaggedFileInTheAnsiCodePage) {
   TempDir dir;
   const std::string path = WriteDictFile(dir, "plain.dic",
                                          {Entry("w", "\x01\xD6\xD0")});
-  RunResult r = Lexora(dir, {"dump", path}, "", "936");
+  RunResult r = Lexora({"dump", path}, "", "936");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("%codepage 936\n"), std::string::npos);
   EXPECT_NE(r.out.find("  n. \xE4\xB8\xAD\n"), std::string::npos) << r.out;
-  r = Lexora(dir, {"dump", "--codepage", "1252", path}, "", "936");
+  r = Lexora({"dump", "--codepage", "1252", path}, "", "936");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("  n. \xC3\x96\xC3\x90\n"), std::string::npos) << r.out;
 }
@@ -129,7 +103,7 @@ TEST(BuildDumpToolTest, SourceErrorsLeaveTheOutputAlone) {
   WriteBytes(dir.File("bad.src"), "w\n  n. fine\n  zz. wrong\nv\n  - \\q\n");
   WriteBytes(dir.File("out.dic"), "precious");
   RunResult r =
-      Lexora(dir, {"build", dir.File("bad.src"), "-o", dir.File("out.dic")});
+      Lexora({"build", dir.File("bad.src"), "-o", dir.File("out.dic")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("bad.src:3: 'w': 'zz.' is no part of speech"),
             std::string::npos) << r.err;
@@ -144,14 +118,14 @@ TEST(BuildDumpToolTest, SourceErrorsLeaveTheOutputAlone) {
 TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   TempDir dir;
   WriteBytes(dir.File("a.src"), kSource);
-  RunResult r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("a.dic")});
+  RunResult r = Lexora({"build", dir.File("a.src"), "-o", dir.File("a.dic")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string dic = ReadBytes(dir.File("a.dic"));
 
-  r = Lexora(dir, {"build", dir.File("a.src"), "-o", "/dev/fd/1"});
+  r = Lexora({"build", dir.File("a.src"), "-o", "/dev/fd/1"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, dic);
-  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", "/dev/fd/1"});
+  r = Lexora({"dump", dir.File("a.dic"), "-o", "/dev/fd/1"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\ncaf\xC3\xA9\n  n. coffee\n"), std::string::npos)
       << r.out;
@@ -162,7 +136,7 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   // the file is small enough to wait in the pipe until it is read.
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  r = Lexora(dir, {"build", dir.File("a.src"), "-o", fifo});
+  r = Lexora({"build", dir.File("a.src"), "-o", fifo});
   std::string got(dic.size() + 1, '\0');
   const ssize_t n = read(reader, got.data(), got.size());
   close(reader);
@@ -174,18 +148,18 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   fs::remove(fifo);
 
   fs::create_symlink("a.dic", dir.File("link.src"));
-  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
+  r = Lexora({"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
   EXPECT_EQ(r.status, 2) << "the link names the dictionary being read";
   fs::remove(dir.File("link.src"));
   fs::create_symlink("b.src", dir.File("link.src"));
-  r = Lexora(dir, {"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
+  r = Lexora({"dump", dir.File("a.dic"), "-o", dir.File("link.src")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_symlink(dir.File("link.src")));
   EXPECT_NE(ReadBytes(dir.File("b.src")).find("caf\xC3\xA9"),
             std::string::npos);
 
   fs::create_directory(dir.File("folder"));
-  r = Lexora(dir, {"build", dir.File("a.src"), "-o", dir.File("folder")});
+  r = Lexora({"build", dir.File("a.src"), "-o", dir.File("folder")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.src",
@@ -218,7 +192,7 @@ TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.words : c.words);
-    const RunResult r = Lexora(dir, c.args);
+    const RunResult r = Lexora(c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
   }
@@ -231,7 +205,7 @@ TEST(BuildDumpToolTest, DumpOfADamagedFileExitsWith1) {
   WriteBytes(dir.File("bad.dic"), "short");
   WriteBytes(dir.File("out.src"), "precious");
   const RunResult r =
-      Lexora(dir, {"dump", dir.File("bad.dic"), "-o", dir.File("out.src")});
+      Lexora({"dump", dir.File("bad.dic"), "-o", dir.File("out.src")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("header"), std::string::npos) << r.err;
   EXPECT_EQ(ReadBytes(dir.File("out.src")), "precious");
@@ -240,7 +214,7 @@ TEST(BuildDumpToolTest, DumpOfADamagedFileExitsWith1) {
 TEST(BuildDumpToolTest, HelpDescribesTheOptions) {
   TempDir dir;
   for (const char* sub : {"build", "dump"}) {
-    const RunResult r = Lexora(dir, {sub, "--help"});
+    const RunResult r = Lexora({sub, "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind(std::string("usage: lexora ") + sub, 0), 0u);
     EXPECT_NE(r.out.find("--codepage"), std::string::npos);
