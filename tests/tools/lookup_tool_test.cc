@@ -381,12 +381,14 @@ TEST(LookupCodePageTest, DoubleByteTextsIn936) {
                               kWenGbk + "\x1a;" + kWenGbk,
                    "ran " + kWenGbk),
        Entry("long", "\x19" + longPhonetic + "\x19\x01x"),
-       Entry("baby", "\x01" + kWenGbk)},
+       Entry("baby", "\x01" + kWenGbk),
+       // Head words begin in English; what follows may be double-byte.
+       Entry("zh" + kZhongGbk + kWenGbk, "\x01" + kWenGbk)},
       options);
   const RunResult r = RunTool(
       LEXORA_TOOL_PATH,
       {"lookup", "--json", "--dict", dict, "running", "babies",
-       kZhong + kWen, "RUNNING", "long"},
+       kZhong + kWen, "RUNNING", "long", "ZH" + kZhong + kWen},
       "", "936");
   EXPECT_EQ(r.status, 1) << r.err;
   std::string cut;
@@ -399,6 +401,7 @@ TEST(LookupCodePageTest, DoubleByteTextsIn936) {
       Json("RUNNING", true, "run", kZhong, "vi." + kZhong + kWen + "...;" + kWen,
            "ran " + kWen),
       Json("long", true, "long", cut, "n.x;"),
+      Json("ZH" + kZhong + kWen, true, "zh" + kZhong + kWen, "", "n." + kWen + ";"),
   };
   EXPECT_EQ(Lines(r.out), want);
 }
