@@ -1,0 +1,142 @@
+// The engine and the dictionary object on a hostile file. Input: a
+// length-prefixed word, then the bytes of the dictionary file.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "component/dictionary.h"
+#include "engine/dict_engine.h"
+#include "fuzz/fuzz_util.h"
+#include "platform/bstr.h"
+
+namespace {
+
+using lexora::fuzz::TakePiece;
+
+// Every byte widened to one UTF-16 unit.
+lexora::UniqueBstr Widen(const std::string& s) {
+  std::vector<OLECHAR> units(s.begin(), s.end());
+  for (size_t i = 0; i < s.size(); ++i)
+    units[i] = static_cast<OLECHAR>(static_cast<unsigned char>(s[i]));
+  return lexora::UniqueBstr(SysAllocStringLen(
+      units.data(), static_cast<unsigned int>(units.size())));
+}
+
+void LookupAllFlags(CDictEngine& engine, const std::string& word) {
+  for (uint16_t flag = 0; flag < 4; ++flag) {
+    int size = 0;
+    if (engine.Lookup(word.c_str(), nullptr, &size, flag) != DICT_OK) continue;
+    LEXORA_FUZZ_REQUIRE(size >= 0 && size <= (1 << 20),
+                        "size call reports a sensible size");
+    std::vector<unsigned char> buffer(static_cast<size_t>(size));
+    int filled = size;
+    engine.Lookup(word.c_str(), buffer.data(), &filled, flag);
+  }
+}
+
+void DriveEngine(const std::string& path, const std::string& word) {
+  CDictEngine engine;
+  if (engine.Open(path.c_str()) != DICT_OK) {
+    // A failed open leaves an engine that refuses politely.
+    LookupAllFlags(engine, word);
+    engine.Close();
+    return;
+  }
+  LookupAllFlags(engine, word);
+
+  std::vector<std::string> seen;
+  char* current = nullptr;
+  WordList** list = engine.GetWordList(word.c_str(), &current);
+  if (list != nullptr) {
+    if (current != nullptr) seen.emplace_back(current);
+    char* w = nullptr;
+    for (int i = 0; i < 24; ++i) {
+      if (!engine.NextWord(list, &w)) break;
+      if (w != nullptr && seen.size() < 8) seen.emplace_back(w);
+    }
+    for (int i = 0; i < 48; ++i) {
+      if (!engine.PrevWord(list, &w)) break;
+      if (w != nullptr && seen.size() < 12) seen.emplace_back(w);
+    }
+    engine.FreeWordList(0);
+  }
+  for (const std::string& s : seen) LookupAllFlags(engine, s);
+  // A list from the first word of the file, stepping backwards past it.
+  if (!seen.empty()) {
+    list = engine.GetWordList(seen.back().c_str(), &current);
+    char* w = nullptr;
+    if (list != nullptr) {
+      for (int i = 0; i < 8; ++i)
+        if (!engine.PrevWord(list, &w)) break;
+      for (int i = 0; i < 8; ++i)
+        if (!engine.NextWord(list, &w)) break;
+    }
+  }
+  engine.Close();
+  // Using the engine after it closed is refused.
+  LookupAllFlags(engine, word);
+  engine.FreeWordList(0);
+}
+
+void DriveDictionary(const std::string& path, const std::string& word,
+                     const std::vector<std::string>& more) {
+  CDictionary dictionary;
+  lexora::UniqueBstr bpath = Widen(path);
+  if (dictionary.Open(bpath.get()) != S_OK) return;
+  auto lookup = [&](const std::string& w) {
+    lexora::UniqueBstr bword = Widen(w);
+    for (LONG flag = 0; flag < 4; ++flag) {
+      if (dictionary.Lookup(bword.get(), flag) != S_OK) continue;
+      lexora::UniqueBstr title, explain, phonetic;
+      dictionary.GetTitle(title.put());
+      dictionary.GetExplain(explain.put());
+      dictionary.GetPhonetic(phonetic.put());
+      const unsigned char* records = dictionary.LastResult();
+      int32_t length = dictionary.LastResultLength();
+      LEXORA_FUZZ_REQUIRE(length >= 0, "result length");
+      volatile unsigned sum = 0;
+      for (int32_t i = 0; i < length; ++i) sum = sum + records[i];
+    }
+  };
+  lookup(word);
+  for (const std::string& w : more) lookup(w);
+  dictionary.Close();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string word = TakePiece(data, size, 63);
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  if (!lexora::fuzz::WriteScratch(file)) return 0;
+  const std::string& path = lexora::fuzz::ScratchPath();
+
+  DriveEngine(path, word);
+
+  // The dictionary object: the word, and the head words the engine lists
+  // around it (these reach real entries of the file).
+  std::vector<std::string> more;
+  {
+    CDictEngine engine;
+    if (engine.Open(path.c_str()) == DICT_OK) {
+      char* current = nullptr;
+      WordList** list = engine.GetWordList(word.c_str(), &current);
+      if (list != nullptr) {
+        if (current != nullptr) more.emplace_back(current);
+        char* w = nullptr;
+        for (int i = 0; i < 4 && engine.NextWord(list, &w); ++i)
+          if (w != nullptr) more.emplace_back(w);
+      }
+      engine.Close();
+    }
+  }
+  // Inflected forms of a listed word send the object through its
+  // inflection rules.
+  if (!more.empty()) {
+    const std::string base = more.front();
+    for (const char* suffix : {"s", "es", "ed", "ing", "ies", "er", "est"})
+      more.push_back(base + suffix);
+  }
+  DriveDictionary(path, word, more);
+  return 0;
+}

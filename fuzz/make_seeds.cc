@@ -1,0 +1,141 @@
+// Writes the starting corpora of the fuzz targets into DIR/engine,
+// DIR/reader and DIR/source: small dictionaries written by our writer and
+// small source texts.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "writer/compiler.h"
+#include "writer/dict_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lexora::WriterEntry;
+using lexora::WriterOptions;
+
+WriterEntry Plain(const std::string& head, const std::string& text) {
+  WriterEntry e;
+  e.headWord = head;
+  e.text = text;
+  return e;
+}
+
+WriterEntry Linked(const std::string& head, const std::string& text,
+                   const std::string& extended) {
+  WriterEntry e = Plain(head, text);
+  e.hasExtended = true;
+  e.extended = extended;
+  return e;
+}
+
+bool Put(const fs::path& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+struct Dict {
+  std::vector<WriterEntry> entries;
+  WriterOptions options;
+  std::string word;  // looked up by the engine target
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  for (const char* sub : {"engine", "reader", "source"})
+    fs::create_directories(root / sub);
+
+  const std::string pos = "\x01";  // a part-of-speech marker
+  const std::string phon = "\x19";
+  std::vector<Dict> dicts;
+  {
+    Dict d;
+    d.entries = {Plain("hello", phon + "he'lou" + phon + pos + "greeting"),
+                 Plain("help", pos + "aid\x1a"), Plain("run", "\x03move fast")};
+    d.word = "hello";
+    dicts.push_back(d);
+  }
+  {
+    Dict d;
+    d.options.kind = 1;
+    d.options.codePage = 1252;
+    d.entries = {Linked("apple", pos + "fruit", "grows on trees"),
+                 Linked("Apples", pos + "more fruit", ""),
+                 Plain("apply", "\x05put to use"),
+                 Linked("zebra", pos + "striped", "Africa"),
+                 Plain("a", pos + "letter"), Plain("ab", pos + "two")};
+    d.word = "apples";
+    dicts.push_back(d);
+  }
+  {
+    Dict d;
+    d.options.kind = 1;
+    d.options.preamble = true;
+    d.options.preambleRecords = 1;
+    d.options.codePage = 936;
+    std::string longText(400, 'x');
+    d.entries = {Plain("walk", pos + longText),
+                 Plain(std::string(250, 'w'), pos + "long head word"),
+                 Plain("walked", "\x02\xd6\xd0\xce\xc4"),
+                 Plain("walking", pos + "going"),
+                 Linked("walks", pos + "goes", std::string(300, 'e'))};
+    d.word = "walking";
+    dicts.push_back(d);
+  }
+  {
+    Dict d;
+    for (char a = 'a'; a <= 'd'; ++a)
+      for (char b = 'a'; b <= 'c'; ++b)
+        for (char c = 'a'; c <= 'c'; ++c)
+          d.entries.push_back(Plain(std::string{a, b, c, 'x'}, pos + "w"));
+    d.entries.push_back(Plain("1st", pos + "first"));
+    d.word = "bbcx";
+    dicts.push_back(d);
+  }
+
+  int n = 0;
+  for (const Dict& d : dicts) {
+    std::string file;
+    lexora::WriterError error;
+    if (!lexora::WriteDictionary(d.entries, d.options, &file, &error)) {
+      std::fprintf(stderr, "writer refused seed %d: %s\n", n,
+                   error.message.c_str());
+      return 1;
+    }
+    const std::string name = "seed" + std::to_string(n++);
+    std::string engineInput(1, static_cast<char>(d.word.size()));
+    engineInput += d.word + file;
+    if (!Put(root / "engine" / name, engineInput) ||
+        !Put(root / "reader" / name, file))
+      return 1;
+  }
+
+  const std::vector<std::string> sources = {
+      "# A small dictionary.\n%kind 1\n%codepage 1252\n\nhello\n  /he'lou/\n"
+      "  n. greeting...;\n  v. hail\n  = \"Hello\" is first recorded.\n"
+      "  = It replaced \"hollo\".\n\nrun\n  /r^n/\n  vi. move fast\n"
+      "  - ; see also: race\n\ncaf\xc3\xa9\n  n. a small restaurant\n",
+      "%kind 0\n%preamble 2\nword\n\tn. a \\x01 byte\\\\ and \\. dot\n",
+      "%codepage 936\n\xe4\xb8\xad\n  n. middle\nzhong\n  = \xe4\xb8\xad\n",
+      "bad line\n  q. unknown\n%kind 7\n",
+      "long\n  n. " + std::string(600, 'y') + "\n"};
+  n = 0;
+  for (const std::string& s : sources) {
+    for (char settings : {'\0', '\x05'}) {
+      std::string input(1, settings);
+      input += s;
+      if (!Put(root / "source" / ("seed" + std::to_string(n++)), input))
+        return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,50 @@
+// The reader, the checker and the dumper on a hostile file. Input: the
+// bytes of the dictionary file.
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_util.h"
+#include "writer/compiler.h"
+#include "writer/dict_check.h"
+#include "writer/dict_reader.h"
+#include "writer/dict_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+
+  lexora::CheckResult check = lexora::CheckDictionary(file);
+  for (const lexora::CheckProblem& p : check.problems) {
+    LEXORA_FUZZ_REQUIRE(p.rule != nullptr, "every problem names its rule");
+    (void)lexora::DescribePlace(p.place);
+  }
+  (void)lexora::GuessCodePage(check.figures);
+
+  lexora::DictContents contents;
+  std::string error;
+  if (lexora::ReadDictionary(file, &contents, &error)) {
+    // What was read writes again, when the writer takes it, into a file
+    // that reads back the same entries.
+    std::string again;
+    lexora::WriterError writeError;
+    if (lexora::WriteDictionary(contents.entries, contents.options, &again,
+                                &writeError)) {
+      lexora::DictContents second;
+      std::string secondError;
+      LEXORA_FUZZ_REQUIRE(
+          lexora::ReadDictionary(again, &second, &secondError),
+          "a file our writer wrote reads back");
+      LEXORA_FUZZ_REQUIRE(second.entries.size() == contents.entries.size(),
+                          "the copy holds as many entries");
+      LEXORA_FUZZ_REQUIRE(lexora::CheckDictionary(again).problemCount == 0,
+                          "a file our writer wrote passes the checker");
+    }
+  }
+
+  for (unsigned cp : {1252u, 936u}) {
+    std::string source;
+    std::vector<std::string> warnings;
+    std::string dumpError;
+    (void)lexora::DumpDictionary(file, cp, &source, &warnings, &dumpError);
+  }
+  return 0;
+}
