@@ -13,6 +13,17 @@ namespace {
 
 using lexora::fuzz::TakePiece;
 
+// The bytes taken as UTF-16 units, low byte first.
+lexora::UniqueBstr AsUtf16(const std::string& s) {
+  std::vector<OLECHAR> units(s.size() / 2);
+  for (size_t i = 0; i < units.size(); ++i)
+    units[i] = static_cast<OLECHAR>(static_cast<unsigned char>(s[2 * i]) |
+                                    static_cast<unsigned char>(s[2 * i + 1])
+                                        << 8);
+  return lexora::UniqueBstr(SysAllocStringLen(
+      units.data(), static_cast<unsigned int>(units.size())));
+}
+
 // Every byte widened to one UTF-16 unit.
 lexora::UniqueBstr Widen(const std::string& s) {
   std::vector<OLECHAR> units(s.begin(), s.end());
@@ -83,10 +94,9 @@ void DriveDictionary(const std::string& path, const std::string& word,
   CDictionary dictionary;
   lexora::UniqueBstr bpath = Widen(path);
   if (dictionary.Open(bpath.get()) != S_OK) return;
-  auto lookup = [&](const std::string& w) {
-    lexora::UniqueBstr bword = Widen(w);
+  auto lookupBstr = [&](BSTR bword) {
     for (LONG flag = 0; flag < 4; ++flag) {
-      if (dictionary.Lookup(bword.get(), flag) != S_OK) continue;
+      if (dictionary.Lookup(bword, flag) != S_OK) continue;
       lexora::UniqueBstr title, explain, phonetic;
       dictionary.GetTitle(title.put());
       dictionary.GetExplain(explain.put());
@@ -98,7 +108,24 @@ void DriveDictionary(const std::string& path, const std::string& word,
       for (int32_t i = 0; i < length; ++i) sum = sum + records[i];
     }
   };
+  auto lookup = [&](const std::string& w) {
+    lexora::UniqueBstr bword = Widen(w);
+    lookupBstr(bword.get());
+  };
   lookup(word);
+  {
+    lexora::UniqueBstr wide = AsUtf16(word);
+    lookupBstr(wide.get());
+  }
+  // Words at the length where the object stops looking them up.
+  if (!word.empty()) {
+    for (size_t n : {510u, 511u}) {
+      std::string longWord;
+      while (longWord.size() < n) longWord += word;
+      longWord.resize(n);
+      lookup(longWord);
+    }
+  }
   for (const std::string& w : more) lookup(w);
   dictionary.Close();
 }
@@ -106,7 +133,7 @@ void DriveDictionary(const std::string& path, const std::string& word,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string word = TakePiece(data, size, 63);
+  std::string word = TakePiece(data, size, 255);
   const std::string file(reinterpret_cast<const char*>(data), size);
   if (!lexora::fuzz::WriteScratch(file)) return 0;
   const std::string& path = lexora::fuzz::ScratchPath();

@@ -102,6 +102,28 @@ int main(int argc, char** argv) {
     dicts.push_back(d);
   }
 
+  {
+    // At the limits: a letter section of nearly 65535 bytes of extended
+    // texts of 4095 bytes, and one block as large as the writer allows.
+    Dict d;
+    d.options.kind = 1;
+    for (int i = 0; i < 15; ++i)
+      d.entries.push_back(Linked("ln" + std::to_string(10 + i), pos + "l",
+                                 std::string(4095, static_cast<char>('a' + i))));
+    std::string file;
+    lexora::WriterError error;
+    for (int i = 0;; ++i) {
+      d.entries.push_back(
+          Plain("bigg" + std::to_string(1000 + i), pos + std::string(490, 'b')));
+      if (!lexora::WriteDictionary(d.entries, d.options, &file, &error)) {
+        d.entries.pop_back();
+        break;
+      }
+    }
+    d.word = "bigg1003";
+    dicts.push_back(d);
+  }
+
   int n = 0;
   for (const Dict& d : dicts) {
     std::string file;
@@ -119,6 +141,8 @@ int main(int argc, char** argv) {
       return 1;
   }
 
+  std::string han;  // U+4E2D three hundred times, with a blank now and then
+  for (int i = 0; i < 300; ++i) han += i % 40 == 39 ? "; " : "\xe4\xb8\xad";
   const std::vector<std::string> sources = {
       "# A small dictionary.\n%kind 1\n%codepage 1252\n\nhello\n  /he'lou/\n"
       "  n. greeting...;\n  v. hail\n  = \"Hello\" is first recorded.\n"
@@ -127,7 +151,8 @@ int main(int argc, char** argv) {
       "%kind 0\n%preamble 2\nword\n\tn. a \\x01 byte\\\\ and \\. dot\n",
       "%codepage 936\n\xe4\xb8\xad\n  n. middle\nzhong\n  = \xe4\xb8\xad\n",
       "bad line\n  q. unknown\n%kind 7\n",
-      "long\n  n. " + std::string(600, 'y') + "\n"};
+      "long\n  n. " + std::string(600, 'y') + "\n",
+      "%codepage 936\nlong\n  n. " + han + "\n"};
   n = 0;
   for (const std::string& s : sources) {
     for (char settings : {'\0', '\x05'}) {

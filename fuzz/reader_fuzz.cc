@@ -8,6 +8,7 @@
 #include "writer/dict_check.h"
 #include "writer/dict_reader.h"
 #include "writer/dict_writer.h"
+#include "writer/source_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   lexora::DictContents contents;
   std::string error;
-  if (lexora::ReadDictionary(file, &contents, &error)) {
+  const bool read = lexora::ReadDictionary(file, &contents, &error);
+  if (read) {
     // What was read writes again, when the writer takes it, into a file
     // that reads back the same entries.
     std::string again;
@@ -44,7 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string source;
     std::vector<std::string> warnings;
     std::string dumpError;
-    (void)lexora::DumpDictionary(file, cp, &source, &warnings, &dumpError);
+    if (!lexora::DumpDictionary(file, cp, &source, &warnings, &dumpError))
+      continue;
+    LEXORA_FUZZ_REQUIRE(read, "a file that dumps reads");
+    // The dumped source parses into the entries that the reader read,
+    // but for those with an empty head word, which it leaves out.
+    lexora::SourceDocument doc;
+    std::vector<lexora::SourceError> errors;
+    LEXORA_FUZZ_REQUIRE(lexora::ParseSource(source, 0, cp, &doc, &errors),
+                        "a dumped source parses");
+    size_t next = 0;
+    for (const lexora::WriterEntry& e : contents.entries) {
+      if (e.headWord.empty()) continue;
+      LEXORA_FUZZ_REQUIRE(next < doc.entries.size(),
+                          "the dump holds every entry");
+      const lexora::WriterEntry& d = doc.entries[next++].entry;
+      LEXORA_FUZZ_REQUIRE(d.headWord == e.headWord && d.text == e.text &&
+                              d.hasExtended == e.hasExtended &&
+                              d.extended == e.extended,
+                          "a dumped entry parses back unchanged");
+    }
+    LEXORA_FUZZ_REQUIRE(next == doc.entries.size(),
+                        "the dump holds no more entries");
   }
   return 0;
 }
