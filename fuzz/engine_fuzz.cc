@@ -89,6 +89,32 @@ void DriveEngine(const std::string& path, const std::string& word) {
   engine.FreeWordList(0);
 }
 
+// One engine across two files: the list and the tables of the first must
+// not reach into the second, a cut copy that may fail to open.
+void DriveReopen(const std::string& path, const std::string& cutPath,
+                 const std::string& word) {
+  CDictEngine engine;
+  if (engine.Open(path.c_str()) != DICT_OK) return;
+  char* current = nullptr;
+  WordList** list = engine.GetWordList(word.c_str(), &current);
+  engine.Open(cutPath.c_str());
+  char* w = nullptr;
+  if (list != nullptr) {
+    LEXORA_FUZZ_REQUIRE(engine.NextWord(list, &w) == 0,
+                        "a list does not outlive its file");
+    LEXORA_FUZZ_REQUIRE(engine.PrevWord(list, &w) == 0,
+                        "a list does not outlive its file");
+  }
+  LookupAllFlags(engine, word);
+  list = engine.GetWordList(word.c_str(), &current);
+  if (list != nullptr) {
+    for (int i = 0; i < 8; ++i)
+      if (!engine.NextWord(list, &w)) break;
+    for (int i = 0; i < 16; ++i)
+      if (!engine.PrevWord(list, &w)) break;
+  }
+}
+
 void DriveDictionary(const std::string& path, const std::string& word,
                      const std::vector<std::string>& more) {
   CDictionary dictionary;
@@ -139,6 +165,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = lexora::fuzz::ScratchPath();
 
   DriveEngine(path, word);
+  {
+    // The file cut where the input's last byte says.
+    const size_t cut =
+        file.empty() ? 0
+                     : file.size() * static_cast<unsigned char>(file.back()) / 256;
+    const std::string cutPath = path + ".cut";
+    std::FILE* f = std::fopen(cutPath.c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(file.data(), 1, cut, f);
+      std::fclose(f);
+      DriveReopen(path, cutPath, word);
+      std::remove(cutPath.c_str());
+    }
+  }
 
   // The dictionary object: the word, and the head words the engine lists
   // around it (these reach real entries of the file).

@@ -4,11 +4,27 @@
 
 namespace lexora::fuzz {
 
+namespace {
+
+std::string MakeScratchPath() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
+  return base + "/lexora-fuzz-" + std::to_string(getpid()) + ".dic";
+}
+
+// The scratch file and its companions (".copy", ".cut") go at exit.
+void RemoveScratch() {
+  const std::string path = MakeScratchPath();
+  for (const char* suffix : {"", ".copy", ".cut"})
+    std::remove((path + suffix).c_str());
+}
+
+}  // namespace
+
 const std::string& ScratchPath() {
   static const std::string path = [] {
-    const char* dir = std::getenv("TMPDIR");
-    std::string base = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
-    return base + "/lexora-fuzz-" + std::to_string(getpid()) + ".dic";
+    std::atexit(RemoveScratch);
+    return MakeScratchPath();
   }();
   return path;
 }
