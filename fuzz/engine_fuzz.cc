@@ -41,7 +41,12 @@ void LookupAllFlags(CDictEngine& engine, const std::string& word) {
                         "size call reports a sensible size");
     std::vector<unsigned char> buffer(static_cast<size_t>(size));
     int filled = size;
-    engine.Lookup(word.c_str(), buffer.data(), &filled, flag);
+    // The file does not change between the calls: the fill call succeeds
+    // with the size reported.
+    LEXORA_FUZZ_REQUIRE(
+        engine.Lookup(word.c_str(), buffer.data(), &filled, flag) == DICT_OK &&
+            filled == size,
+        "the fill call gives what the size call reported");
   }
 }
 

@@ -33,8 +33,8 @@ Answer Ask(CDictEngine& engine, const std::string& word, uint16_t flag) {
   a.result = engine.Lookup(
       word.c_str(), reinterpret_cast<unsigned char*>(buffer.data()), &filled,
       flag);
-  if (a.result != DICT_OK) return a;
-  LEXORA_FUZZ_REQUIRE(filled == size, "the fill gives the size reported");
+  LEXORA_FUZZ_REQUIRE(a.result == DICT_OK && filled == size,
+                      "the fill call gives what the size call reported");
   size_t pos = 0;
   while (pos + DICT_REC_HEADER_SIZE <= buffer.size()) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer.data()) + pos;
@@ -54,16 +54,24 @@ std::string Steps(CDictEngine& engine, const std::string& word) {
   WordList** list = engine.GetWordList(word.c_str(), &current);
   if (list == nullptr) return "no list";
   trace += std::string("[") + (current ? current : "(null)") + "]";
+  // Steps back retrace the steps forward.
+  std::vector<std::string> forward = {current ? current : "(null)"};
   char* w = nullptr;
   for (int i = 0; i < 12; ++i) {
     const int r = engine.NextWord(list, &w);
     trace += " +" + std::to_string(r) + (r && w ? w : "");
     if (!r) break;
+    forward.push_back(w ? w : "(null)");
   }
   for (int i = 0; i < 24; ++i) {
     const int r = engine.PrevWord(list, &w);
     trace += " -" + std::to_string(r) + (r && w ? w : "");
     if (!r) break;
+    if (forward.size() >= 2) {
+      forward.pop_back();
+      LEXORA_FUZZ_REQUIRE(w != nullptr && forward.back() == w,
+                          "a step back returns to the word before");
+    }
   }
   engine.FreeWordList(0);
   return trace;
