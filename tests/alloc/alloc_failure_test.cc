@@ -148,6 +148,31 @@ void ExpectSound(const EngineRun& run, const EngineRun& good,
 
 class AllocFailureTest : public testing::TestWithParam<FailMode> {
  protected:
+  // Makes the allocations of step(object, &run) fail one by one: run n
+  // fails allocation n (and, from then on, every later one), on a fresh
+  // Object and Run; check(object, run) judges each. Ends with the first
+  // run that makes no allocation fail.
+  template <typename Object, typename Run, typename Step, typename Check>
+  void SweepAllocations(Step step, Check check) {
+    long n = 0;
+    for (;; ++n) {
+      ASSERT_LT(n, kMaxAllocations);
+      SCOPED_TRACE("allocation " + std::to_string(n));
+      Object object;
+      Run run;
+      long refused = 0;
+      {
+        FailingAllocations failing(n, GetParam());
+        step(object, &run);
+        refused = failing.Refused();
+      }
+      check(object, run);
+      if (refused == 0 || HasFailure()) break;
+    }
+    // The calls made allocations that failed.
+    EXPECT_GT(n, 5);
+  }
+
   TempDir dir_;
 };
 
@@ -167,31 +192,18 @@ TEST_P(AllocFailureTest, EngineFailsCleanlyAndRecovers) {
   ASSERT_EQ(good.lookups[1].fillCode, DICT_OK);
   ASSERT_TRUE(good.listStart.ok);
 
-  long n = 0;
-  for (;; ++n) {
-    ASSERT_LT(n, kMaxAllocations);
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    CDictEngine e;
-    EngineRun run;
-    long refused = 0;
-    {
-      FailingAllocations failing(n, GetParam());
-      RunEngine(e, path.c_str(), &run);
-      refused = failing.Refused();
-    }
-    ExpectSound(run, good, order);
-    // With memory back, the same engine answers as it should.
-    EngineRun again;
-    RunEngine(e, path.c_str(), &again);
-    ExpectSound(again, good, order);
-    EXPECT_EQ(again.openCode, DICT_OK);
-    EXPECT_EQ(again.lookups[0].fillCode, DICT_OK);
-    EXPECT_TRUE(again.listStart.ok);
-    if (refused == 0) break;
-    if (HasFailure()) return;
-  }
-  // The open, the lookups and the list made allocations that failed.
-  EXPECT_GT(n, 5);
+  SweepAllocations<CDictEngine, EngineRun>(
+      [&](CDictEngine& e, EngineRun* run) { RunEngine(e, path.c_str(), run); },
+      [&](CDictEngine& e, const EngineRun& run) {
+        ExpectSound(run, good, order);
+        // With memory back, the same engine answers as it should.
+        EngineRun again;
+        RunEngine(e, path.c_str(), &again);
+        ExpectSound(again, good, order);
+        EXPECT_EQ(again.openCode, DICT_OK);
+        EXPECT_EQ(again.lookups[0].fillCode, DICT_OK);
+        EXPECT_TRUE(again.listStart.ok);
+      });
 }
 
 // ---------------------------------------------------------------------------
@@ -256,6 +268,36 @@ bool IsInterfaceResult(HRESULT hr) {
   return hr == S_OK || hr == S_FALSE || hr == E_OUTOFMEMORY;
 }
 
+// Judges a run under failures against one without: only the interface's
+// results, no word found that is not there, and the texts read always
+// those of the last lookup that succeeded.
+void ExpectSound(const ObjectRun& run, const ObjectRun& good) {
+  EXPECT_TRUE(IsInterfaceResult(run.openHr)) << run.openHr;
+  size_t lastFound = kCallCount;
+  for (size_t i = 0; i < kCallCount; ++i) {
+    SCOPED_TRACE("call " + std::to_string(i));
+    const CallOutcome& c = run.calls[i];
+    if (kCalls[i].word != nullptr) {
+      EXPECT_TRUE(IsInterfaceResult(c.hr)) << c.hr;
+      if (c.hr == S_OK) {
+        EXPECT_EQ(good.calls[i].hr, S_OK);
+        lastFound = i;
+      }
+      continue;
+    }
+    for (size_t t = 0; t < 3; ++t) {
+      const TextOutcome& text = c.texts[t];
+      EXPECT_TRUE(text.hr == S_OK || text.hr == E_OUTOFMEMORY) << text.hr;
+      if (text.hr != S_OK) continue;
+      const std::u16string want =
+          lastFound == kCallCount
+              ? std::u16string()
+              : std::u16string(good.calls[lastFound + 1].texts[t].text);
+      EXPECT_EQ(std::u16string(text.text), want) << "text " << t;
+    }
+  }
+}
+
 TEST_P(AllocFailureTest, DictionaryObjectFailsCleanlyAndRecovers) {
   const std::string file =
       WriteDictFile(dir_, "small.dic", FixtureEntries(), Kind1());
@@ -282,58 +324,23 @@ TEST_P(AllocFailureTest, DictionaryObjectFailsCleanlyAndRecovers) {
   ASSERT_EQ(good.calls[2].hr, S_OK);
   ASSERT_EQ(good.calls[4].hr, S_FALSE);
 
-  long n = 0;
-  for (;; ++n) {
-    ASSERT_LT(n, kMaxAllocations);
-    SCOPED_TRACE("allocation " + std::to_string(n));
-    CDictionary d;
-    ObjectRun run;
-    long refused = 0;
-    {
-      FailingAllocations failing(n, GetParam());
-      RunObject(d, path.get(), words, &run);
-      refused = failing.Refused();
-    }
-    EXPECT_TRUE(IsInterfaceResult(run.openHr)) << run.openHr;
-    // The texts read must be those of the last lookup that succeeded.
-    size_t lastFound = kCallCount;
-    for (size_t i = 0; i < kCallCount; ++i) {
-      SCOPED_TRACE("call " + std::to_string(i));
-      const CallOutcome& c = run.calls[i];
-      if (kCalls[i].word != nullptr) {
-        EXPECT_TRUE(IsInterfaceResult(c.hr)) << c.hr;
-        if (c.hr == S_OK) {
-          EXPECT_EQ(good.calls[i].hr, S_OK);
-          lastFound = i;
+  SweepAllocations<CDictionary, ObjectRun>(
+      [&](CDictionary& d, ObjectRun* run) {
+        RunObject(d, path.get(), words, run);
+      },
+      [&](CDictionary& d, const ObjectRun& run) {
+        ExpectSound(run, good);
+        // With memory back, the same object opens and answers.
+        ObjectRun again;
+        RunObject(d, path.get(), words, &again);
+        EXPECT_EQ(again.openHr, S_OK);
+        for (size_t i = 0; i < kCallCount; ++i) {
+          EXPECT_EQ(again.calls[i].hr, good.calls[i].hr) << "call " << i;
+          for (size_t t = 0; t < 3; ++t)
+            EXPECT_EQ(std::u16string(again.calls[i].texts[t].text),
+                      std::u16string(good.calls[i].texts[t].text));
         }
-        continue;
-      }
-      for (size_t t = 0; t < 3; ++t) {
-        const TextOutcome& text = c.texts[t];
-        EXPECT_TRUE(text.hr == S_OK || text.hr == E_OUTOFMEMORY) << text.hr;
-        if (text.hr != S_OK) continue;
-        const std::u16string got(text.text);
-        const std::u16string want =
-            lastFound == kCallCount
-                ? std::u16string()
-                : std::u16string(good.calls[lastFound + 1].texts[t].text);
-        EXPECT_EQ(got, want) << "text " << t;
-      }
-    }
-    // With memory back, the same object opens and answers.
-    ObjectRun again;
-    RunObject(d, path.get(), words, &again);
-    EXPECT_EQ(again.openHr, S_OK);
-    for (size_t i = 0; i < kCallCount; ++i) {
-      EXPECT_EQ(again.calls[i].hr, good.calls[i].hr) << "call " << i;
-      for (size_t t = 0; t < 3; ++t)
-        EXPECT_EQ(std::u16string(again.calls[i].texts[t].text),
-                  std::u16string(good.calls[i].texts[t].text));
-    }
-    if (refused == 0) break;
-    if (HasFailure()) return;
-  }
-  EXPECT_GT(n, 5);
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AllocFailureTest,
