@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "engine/block_scan.h"
 #include "engine/xfile/xfile.h"
@@ -24,6 +26,13 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 bool ReadExactly(std::FILE* f, unsigned char* dest, size_t n) {
   std::memset(dest, 0, n);
   return std::fread(dest, 1, n, f) == n;
+}
+
+// Whether path names a folder. Some systems open a folder for reading as
+// if it were a file; it can never be read as one.
+bool IsFolder(const char* path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
 
   uint32_t base = 0;
   {
-    File file(std::fopen(path, "rb"));
+    File file(IsFolder(path) ? nullptr : std::fopen(path, "rb"));
     if (!file) return DICT_ERR_NOTFOUND;
 
     unsigned char magic[4];

@@ -145,6 +145,7 @@ TEST(OpenTest, RefusalsAndWhatTheyLeave) {
       {"null path", nullptr, nullptr, "", DICT_ERR_NOTFOUND, false},
       {"empty path", "", nullptr, "", DICT_ERR_NOTFOUND, false},
       {"missing file", "missing.dic", nullptr, "", DICT_ERR_NOTFOUND, false},
+      {"a folder", ".", nullptr, "", DICT_ERR_NOTFOUND, false},
       {"empty file", nullptr, &none, "", DICT_ERR_FORMAT, false},
       {"three bytes", nullptr, &none, "EDA", DICT_ERR_FORMAT, false},
       {"short preamble", nullptr, &none, edat.substr(0, 295), DICT_ERR_FORMAT, false},
