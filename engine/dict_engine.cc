@@ -1,12 +1,12 @@
 // The engine's life: construction, Open, Close and destruction.
 #include "engine/dict_engine.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include "engine/block_scan.h"
 #include "engine/xfile/xfile.h"
@@ -31,8 +31,8 @@ bool ReadExactly(std::FILE* f, unsigned char* dest, size_t n) {
 // Whether path names a folder. Some systems open a folder for reading as
 // if it were a file; it can never be read as one.
 bool IsFolder(const char* path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
