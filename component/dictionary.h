@@ -64,9 +64,16 @@ class CDictionary {
                      unsigned char openingByte);
   static char* ExpandEllipses(const unsigned char* bytes, int count);
   // Appends to the NUL-ended text in dest, a field of destSize bytes; what
-  // does not fit is cut at a whole character.
+  // does not fit is cut at a whole character. A lead byte left without its
+  // trail byte, at the end of dest or of what is appended, is dropped.
   static void AppendMbcs(char* dest, size_t destSize, const char* source,
                          int count);
+  // Appends the bytes as they are: a lead byte at the end of dest pairs
+  // with the first byte appended, and one at the end of source stays.
+  // Only where the room of dest ends the text is it cut at a whole
+  // character.
+  static void AppendBytes(char* dest, size_t destSize, const char* source,
+                          int count);
 
   CDictEngineBase* m_pEngine;
   unsigned char* m_pResult;

@@ -33,6 +33,22 @@ static_assert(sizeof(kPartOfSpeechTable) / sizeof(kPartOfSpeechTable[0]) ==
 constexpr unsigned char kPlainOpening = 32;
 constexpr unsigned char kSemicolon = ';';
 
+// The length of the first end bytes of text less a lead byte at their end
+// that has no trail byte, reading the text from its start.
+size_t WithoutUnpairedLeadByte(const char* text, size_t end, unsigned int cp) {
+  size_t i = 0;
+  while (i < end) {
+    if (!lexora::platform::IsLeadByte(cp, static_cast<unsigned char>(text[i]))) {
+      ++i;
+    } else if (i + 1 >= end) {
+      return i;
+    } else {
+      i += 2;
+    }
+  }
+  return end;
+}
+
 }  // namespace
 
 void CDictionary::FormatResult() {
@@ -63,8 +79,8 @@ void CDictionary::FormatEntry(const unsigned char* payload, int length) {
   if (headLength > length - 1) return;
   if (headLength != 0) {
     m_szTitle[0] = '\0';
-    AppendMbcs(m_szTitle, sizeof(m_szTitle),
-               reinterpret_cast<const char*>(payload + 1), headLength);
+    AppendBytes(m_szTitle, sizeof(m_szTitle),
+                reinterpret_cast<const char*>(payload + 1), headLength);
   }
   const int textLength = length - 1 - headLength;
   if (textLength > 0) SplitEntryText(payload + 1 + headLength, textLength);
@@ -97,11 +113,12 @@ void CDictionary::AppendSegment(const unsigned char* segment, int length,
     char* expanded = ExpandEllipses(segment, length);
     if (expanded == nullptr) return;  // the whole group is left out
     const PartOfSpeech& pos = kPartOfSpeechTable[openingByte - 1];
-    AppendMbcs(m_szExplain, sizeof(m_szExplain), pos.abbreviation,
-               pos.length);
-    AppendMbcs(m_szExplain, sizeof(m_szExplain), expanded,
-               static_cast<int>(std::strlen(expanded)));
-    AppendMbcs(m_szExplain, sizeof(m_szExplain), ";", 1);
+    // A sense group's pieces go in byte for byte.
+    AppendBytes(m_szExplain, sizeof(m_szExplain), pos.abbreviation,
+                pos.length);
+    AppendBytes(m_szExplain, sizeof(m_szExplain), expanded,
+                static_cast<int>(std::strlen(expanded)));
+    AppendBytes(m_szExplain, sizeof(m_szExplain), ";", 1);
     std::free(expanded);
     return;
   }
@@ -140,22 +157,8 @@ void CDictionary::AppendMbcs(char* dest, size_t destSize, const char* source,
   const unsigned int cp = lexora::platform::AnsiCodePage();
   const bool dbcs = lexora::platform::IsDoubleByteCodePage(cp);
   size_t end = strnlen(dest, destSize - 1);
-  if (dbcs) {
-    // A lead byte left without its trail byte at the end is overwritten.
-    size_t i = 0;
-    while (i < end) {
-      if (lexora::platform::IsLeadByte(
-              cp, static_cast<unsigned char>(dest[i]))) {
-        if (i + 1 >= end) {
-          end = i;
-          break;
-        }
-        i += 2;
-      } else {
-        ++i;
-      }
-    }
-  }
+  // A lead byte left without its trail byte at the end is overwritten.
+  if (dbcs) end = WithoutUnpairedLeadByte(dest, end, cp);
   if (source != nullptr) {
     for (int i = 0; i < count && source[i] != '\0';) {
       const bool lead =
@@ -171,5 +174,21 @@ void CDictionary::AppendMbcs(char* dest, size_t destSize, const char* source,
       i += width;
     }
   }
+  dest[end] = '\0';
+}
+
+void CDictionary::AppendBytes(char* dest, size_t destSize, const char* source,
+                              int count) {
+  if (dest == nullptr || destSize == 0) return;
+  size_t end = strnlen(dest, destSize - 1);
+  int i = 0;
+  if (source != nullptr) {
+    while (i < count && source[i] != '\0' && end < destSize - 1)
+      dest[end++] = source[i++];
+  }
+  const bool cut = source != nullptr && i < count && source[i] != '\0';
+  const unsigned int cp = lexora::platform::AnsiCodePage();
+  if (cut && lexora::platform::IsDoubleByteCodePage(cp))
+    end = WithoutUnpairedLeadByte(dest, end, cp);
   dest[end] = '\0';
 }

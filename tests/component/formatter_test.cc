@@ -242,6 +242,47 @@ TEST(AppendMbcsTest, DoubleByteRules) {
   EXPECT_EQ(std::string(small), "a" + kZhong);
 }
 
+TEST(AppendBytesTest, BytesGoInAsTheyAreUntilTheRoomEnds) {
+  ScopedCodePage cp("936");
+  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
+  struct Case {
+    const char* name;
+    std::string dest;
+    std::string source;
+    size_t room;  // the field's size, its NUL included
+    std::string want;
+  };
+  const Case cases[] = {
+      {"unpaired_lead_at_end_stays", "", "x\xD6", 8, "x\xD6"},
+      {"lead_in_destination_pairs", "ab\xD6", "\xD0", 8, "ab" + kZhong},
+      {"exact_fit", "a", kZhong, 4, "a" + kZhong},
+      {"cut_leaves_no_half_character", "ab", kZhong, 4, "ab"},
+      {"cut_after_whole_characters", "", "a" + kZhong + kWen, 5, "a" + kZhong},
+      {"stops_at_nul", "", "ab\0cd"s, 8, "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char field[16] = {};
+    std::memcpy(field, c.dest.data(), c.dest.size());
+    CDictionaryProbe::AppendBytes(field, c.room, c.source,
+                                  static_cast<int>(c.source.size()));
+    EXPECT_EQ(std::string(field), c.want);
+  }
+}
+
+// The head word and a sense group's pieces are copied byte for byte: in a
+// double-byte code page a lead byte without its trail byte stays in the
+// title, and one at the end of a sense group pairs with the ";" after it.
+TEST(FieldRoomTest, TitleAndSenseGroupsKeepTheirBytes) {
+  ScopedCodePage cp("936");
+  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
+  EngineScript script;
+  TestDictionary d(&script);
+  CDictionaryProbe::Format(d, EntryRecord("ab\xD6", "\x01x\xD6;y"));
+  EXPECT_EQ(CDictionaryProbe::Title(d), "ab\xD6");
+  EXPECT_EQ(CDictionaryProbe::Explain(d), "n.x\xD6;y");
+}
+
 TEST(AppendMbcsTest, SingleByteCodePageKeepsHighBytes) {
   ScopedCodePage cp("1252");
   char field[8] = {};

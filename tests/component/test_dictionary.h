@@ -118,6 +118,10 @@ class CDictionaryProbe {
                          int count) {
     CDictionary::AppendMbcs(dest, destSize, src.data(), count);
   }
+  static void AppendBytes(char* dest, size_t destSize, const std::string& src,
+                          int count) {
+    CDictionary::AppendBytes(dest, destSize, src.data(), count);
+  }
   // Whether each text field holds its NUL within its room.
   static bool FieldsEnded(const CDictionary& d) {
     return std::memchr(d.m_szTitle, 0, sizeof(d.m_szTitle)) != nullptr &&
