@@ -36,7 +36,9 @@ std::unique_ptr<Body> CopyBody(std::unique_ptr<Body> file, uint64_t limit) {
   uint64_t size = file->Size();
   // Logical offsets are 32-bit: nothing beyond them can be served.
   if (size > UINT32_MAX) size = UINT32_MAX;
-  if (size > limit) return file;
+  // An empty copy would serve nothing; a size that could not be learnt
+  // also shows as 0, and the file may still be read.
+  if (size == 0 || size > limit) return file;
   try {
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     // A file that shrank since its size was taken gives a shorter copy.

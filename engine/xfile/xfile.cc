@@ -32,15 +32,23 @@ XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
 XFILE_API uint32_t XFILE_CALL CF_ReadFile(uint32_t handle, void* dest,
                                           uint32_t offset, uint32_t count) {
   if (dest == nullptr || count == 0) return 0;
-  std::shared_ptr<Body> body = Handles().Find(handle);
-  if (!body) return 0;
-  return body->Read(dest, offset, count);
+  try {
+    std::shared_ptr<Body> body = Handles().Find(handle);
+    if (!body) return 0;
+    return body->Read(dest, offset, count);
+  } catch (...) {
+    return 0;
+  }
 }
 
 XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t /*size*/) { return 1; }
 
 XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle) {
-  return Handles().Remove(handle) ? 1 : 0;
+  try {
+    return Handles().Remove(handle) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
 }  // extern "C"

@@ -46,6 +46,12 @@ std::unique_ptr<Body> OpenPositionalBody(const char* path, uint64_t base) {
     fd = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
+  // A folder opens for reading here, but it is no file to read a body from.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
   std::unique_ptr<Body> body(new (std::nothrow) PosixBody(fd, base));
   if (!body) ::close(fd);
   return body;

@@ -106,6 +106,7 @@ TEST_F(XfileTest, RefusesWhatItCannotServe) {
   EXPECT_EQ(b, 0x55);
   EXPECT_EQ(CF_FreeFile(0), 0);
   EXPECT_EQ(CF_LoadFile(dir_.File("missing.bin").c_str(), 0, nullptr, 0), 0u);
+  EXPECT_EQ(CF_LoadFile(dir_.path().c_str(), 0, nullptr, 0), 0u);  // a folder
   EXPECT_EQ(CF_LoadFile("", 0, nullptr, 0), 0u);
   EXPECT_EQ(CF_LoadFile(nullptr, 0, nullptr, 0), 0u);
   EXPECT_EQ(CF_SetSize(8), 1);
