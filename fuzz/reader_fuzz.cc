@@ -49,15 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!lexora::DumpDictionary(file, cp, &source, &warnings, &dumpError))
       continue;
     LEXORA_FUZZ_REQUIRE(read, "a file that dumps reads");
-    // The dumped source parses into the entries that the reader read,
-    // but for those with an empty head word, which it leaves out.
+    // The dumped source parses into the entries that the reader read.
     lexora::SourceDocument doc;
     std::vector<lexora::SourceError> errors;
     LEXORA_FUZZ_REQUIRE(lexora::ParseSource(source, 0, cp, &doc, &errors),
                         "a dumped source parses");
     size_t next = 0;
     for (const lexora::WriterEntry& e : contents.entries) {
-      if (e.headWord.empty()) continue;
       LEXORA_FUZZ_REQUIRE(next < doc.entries.size(),
                           "the dump holds every entry");
       const lexora::WriterEntry& d = doc.entries[next++].entry;

@@ -37,17 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<lexora::SourceError> errors;
   if (lexora::ParseSource(text, override, 1252, &doc, &errors)) {
     // Printing and parsing again gives the same entries.
-    std::vector<size_t> skipped;
-    const std::string printed = lexora::PrintSource(doc, &skipped);
-    if (skipped.empty()) {
-      lexora::SourceDocument again;
-      std::vector<lexora::SourceError> againErrors;
-      LEXORA_FUZZ_REQUIRE(lexora::ParseSource(printed, doc.codePage, 1252,
-                                              &again, &againErrors),
-                          "printed source parses");
-      LEXORA_FUZZ_REQUIRE(SameEntries(doc, again),
-                          "printed source gives the same entries");
-    }
+    const std::string printed = lexora::PrintSource(doc);
+    lexora::SourceDocument again;
+    std::vector<lexora::SourceError> againErrors;
+    LEXORA_FUZZ_REQUIRE(lexora::ParseSource(printed, doc.codePage, 1252,
+                                            &again, &againErrors),
+                        "printed source parses");
+    LEXORA_FUZZ_REQUIRE(SameEntries(doc, again),
+                        "printed source gives the same entries");
   } else {
     LEXORA_FUZZ_REQUIRE(!errors.empty(), "a refused source names a problem");
   }

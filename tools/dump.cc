@@ -36,7 +36,8 @@ void PrintDumpUsage(FILE* out) {
       "  --help         show this text\n"
       "\n"
       "exit status: 0 written, 1 a damaged file, an output that cannot be\n"
-      "written, or entries left out, 2 usage error or unreadable file.\n");
+      "written, or a recorded code page that is not supported (the texts\n"
+      "are then read in --codepage N), 2 usage error or unreadable file.\n");
 }
 
 }  // namespace

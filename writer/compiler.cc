@@ -157,12 +157,7 @@ bool DumpDictionary(const std::string& file, unsigned codePage,
     s.entry = std::move(e);
     doc.entries.push_back(std::move(s));
   }
-  std::vector<size_t> skipped;
-  *source = PrintSource(doc, &skipped);
-  for (size_t n : skipped)
-    warnings->push_back("entry " + std::to_string(n) +
-                        " (in file order) has an empty head word, which a "
-                        "source cannot hold; it is left out");
+  *source = PrintSource(doc);
   return true;
 }
 

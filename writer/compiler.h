@@ -40,9 +40,9 @@ bool MoveOverflowToExtended(WriterEntry* entry, uint8_t kind, unsigned cp,
 
 // Writes a dictionary file back as source text. The code page of its
 // texts is the one its writer's tag names, else codePage, else the ANSI
-// code page. An entry that source cannot express (an empty head word) is
-// left out and named in *warnings. Returns false with *error for a file
-// that cannot be read.
+// code page. What the reader noticed and the dump may not show as the file
+// does (a code page named but not known) goes into *warnings. Returns
+// false with *error for a file that cannot be read.
 bool DumpDictionary(const std::string& file, unsigned codePage,
                     std::string* source, std::vector<std::string>* warnings,
                     std::string* error);

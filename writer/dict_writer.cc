@@ -69,8 +69,10 @@ struct Sorted {
 // Checks what can be judged from one entry alone.
 bool CheckEntry(const WriterEntry& e, long index, uint8_t kind,
                 WriterError* error) {
-  if (e.headWord.empty())
-    return Fail(error, index, "the head word is empty");
+  // A head word is read up to its first NUL: one with a NUL inside would
+  // answer for the bytes before it.
+  if (e.headWord.find('\0') != std::string::npos)
+    return Fail(error, index, "the head word holds a NUL byte");
   if (e.headWord.size() > 255)
     return Fail(error, index,
                 "the head word is " + std::to_string(e.headWord.size()) +

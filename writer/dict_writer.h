@@ -44,7 +44,7 @@ struct WriterError {
 };
 
 // Builds the file bytes into *out. Returns false and fills *error when the
-// entries cannot be stored: an empty head word or one over 255 bytes, a
+// entries cannot be stored: a head word over 255 bytes or holding a NUL, a
 // content over 509 bytes, a block that would reach 131072 bytes, an
 // extended text over 4095 bytes or holding a NUL, a letter section over
 // 65535 bytes, an extended text (even an empty one) in a kind other than 1

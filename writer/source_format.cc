@@ -88,13 +88,17 @@ class Decoder {
           i += 2;
           continue;
         }
+        if (d == 'e') {  // nothing: the empty head word is written \e
+          i += 2;
+          continue;
+        }
         int v = -1;
         if (d == 'x' && i + 3 < s.size() && IsHex(s[i + 2]) && IsHex(s[i + 3]))
           v = HexValue(s[i + 2]) * 16 + HexValue(s[i + 3]);
         if (v < 0) {
           *error = d == 'x' ? "\\x takes two hex digits, as in \\x1f"
                             : "unknown escape \\" + std::string(1, d) +
-                                  " (escapes are \\\\, \\. and \\xNN)";
+                                  " (escapes are \\\\, \\., \\e and \\xNN)";
           return false;
         }
         if (v < 0x80) {
@@ -475,8 +479,7 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
   return errorCount == 0;
 }
 
-std::string PrintSource(const SourceDocument& doc,
-                        std::vector<size_t>* skipped) {
+std::string PrintSource(const SourceDocument& doc) {
   const unsigned cp = doc.codePage;
   std::string out =
       "# Lexora dictionary source, UTF-8 (docs/source-format.md).\n";
@@ -486,11 +489,11 @@ std::string PrintSource(const SourceDocument& doc,
     out += "%preamble " + std::to_string(doc.preambleRecords) + "\n";
   for (size_t n = 0; n < doc.entries.size(); ++n) {
     const WriterEntry& e = doc.entries[n].entry;
-    if (e.headWord.empty()) {
-      if (skipped) skipped->push_back(n);
-      continue;
-    }
-    out += "\n" + Encode(e.headWord, cp, Context::kHeadWord) + "\n";
+    // An empty line would be no head word at all.
+    out += "\n" +
+           (e.headWord.empty() ? std::string("\\e")
+                               : Encode(e.headWord, cp, Context::kHeadWord)) +
+           "\n";
     const std::string& t = e.text;
     auto isBreak = [&](size_t j) {
       const unsigned char b = static_cast<unsigned char>(t[j]);

@@ -56,11 +56,8 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
                  unsigned defaultCodePage, SourceDocument* doc,
                  std::vector<SourceError>* errors, size_t maxErrors = 20);
 
-// Prints a document whose texts are in doc.codePage. An entry with an
-// empty head word cannot be written; it is left out and named in
-// *skipped (its index into doc.entries).
-std::string PrintSource(const SourceDocument& doc,
-                        std::vector<size_t>* skipped = nullptr);
+// Prints a document whose texts are in doc.codePage.
+std::string PrintSource(const SourceDocument& doc);
 
 // Bytes of code page cp shown as UTF-8 for a message: characters that
 // convert back unchanged as themselves, every other byte as \xNN.

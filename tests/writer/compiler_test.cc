@@ -70,6 +70,7 @@ TEST(CompilerTest, BuildDumpBuildGivesTheSameBytes) {
       {"kind 1, 936", "%codepage 936\n" + common + "zh\n  /" + zh +
                           "/\n  n. " + zh + "\n  = " + zh + zh + "\n"},
       {"empty", "%kind 1\n"},
+      {"empty head word", "%kind 0\n\\e\n  - none\nab\n  - x\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,21 +272,6 @@ TEST(CompilerTest, DumpTakesTheRecordedCodePageFirst) {
   const std::string as1252 = Dump(untagged, 1252);
   EXPECT_NE(as1252.find("%codepage 1252\n"), std::string::npos);
   EXPECT_NE(as1252.find("  n. \xC3\x96\xC3\x90\n"), std::string::npos);  // ÖÐ
-}
-
-TEST(CompilerTest, DumpLeavesOutAnEmptyHeadWordWithAWarning) {
-  std::string file = Compile("%kind 0\nab\n  - x\nac\n  - y\n");
-  // Make 'ab' a head word of length 0 whose text takes its bytes.
-  const size_t at = file.find(std::string("\x02" "ab", 3));
-  ASSERT_NE(at, std::string::npos);
-  file[at] = 0;
-  std::string source, error;
-  std::vector<std::string> warnings;
-  ASSERT_TRUE(DumpDictionary(file, 1252, &source, &warnings, &error)) << error;
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("empty head word"), std::string::npos);
-  EXPECT_EQ(source.find("\nab\n"), std::string::npos);
-  EXPECT_NE(source.find("\nac\n  - y\n"), std::string::npos);
 }
 
 TEST(CompilerTest, DumpOfADamagedFileIsAnError) {

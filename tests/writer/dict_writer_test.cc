@@ -300,7 +300,9 @@ TEST(DictWriterTest, RefusesWhatCannotBeStored) {
     const char* words;  // a word the message must hold
   };
   const std::vector<Case> cases = {
-      {"empty head word", {Entry("ok", ""), Entry("", "x")}, 0, 1, "empty"},
+      {"NUL in a head word", {Entry("ok", ""), Entry(std::string("o\0k", 3), "x")},
+       0, 1, "NUL"},
+      {"empty head word", {Entry("ok", ""), Entry("", "x")}, 0, -2, ""},
       {"head word of 256 bytes", {Entry(std::string(256, 'h'), "")}, 0, 0, "255"},
       {"head word of 255 bytes", {Entry(std::string(255, 'h'), "")}, 0, -2, ""},
       {"content of 510 bytes", {Entry("ab", std::string(507, 't'))}, 0, 0, "509"},

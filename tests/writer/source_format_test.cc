@@ -161,9 +161,7 @@ void ExpectRoundTrip(const std::vector<WriterEntry>& entries, unsigned cp) {
   doc.kind = 1;
   doc.codePage = cp;
   for (const WriterEntry& e : entries) doc.entries.push_back({e, 0});
-  std::vector<size_t> skipped;
-  const std::string text = PrintSource(doc, &skipped);
-  EXPECT_TRUE(skipped.empty());
+  const std::string text = PrintSource(doc);
   SourceDocument back;
   std::vector<SourceError> errors;
   ASSERT_TRUE(ParseSource(text, 0, 0, &back, &errors))
@@ -252,9 +250,8 @@ TEST(SourceFormatTest, PrintedSourceReadsWell) {
          "Line one.\nLine two."),
        0});
   doc.entries.push_back({E("caf\xE9", "\x11of coffee"), 0});
-  doc.entries.push_back({E("", "lost"), 0});
-  std::vector<size_t> skipped;
-  EXPECT_EQ(PrintSource(doc, &skipped),
+  doc.entries.push_back({E("", "kept"), 0});
+  EXPECT_EQ(PrintSource(doc),
             "# Lexora dictionary source, UTF-8 (docs/source-format.md).\n"
             "%kind 1\n"
             "%codepage 1252\n"
@@ -267,8 +264,11 @@ TEST(SourceFormatTest, PrintedSourceReadsWell) {
             "  = Line two.\n"
             "\n"
             "caf\xC3\xA9\n"
-            "  adj. of coffee\n");
-  EXPECT_EQ(skipped, std::vector<size_t>{2});
+            "  adj. of coffee\n"
+            "\n"
+            "\\e\n"
+            "  - kept\n");
+  ExpectRoundTrip({E("", "kept"), E("a", "\\e")}, 1252);
 }
 
 TEST(SourceFormatTest, PartOfSpeechTable) {
