@@ -89,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       "a file that passes the checks reads");
   std::string copy;
   lexora::WriterError writeError;
-  if (!lexora::WriteDictionary(contents.entries, contents.options, &copy,
-                               &writeError))
-    return 0;
+  LEXORA_FUZZ_REQUIRE(lexora::WriteDictionary(contents.entries,
+                                              contents.options, &copy,
+                                              &writeError),
+                      "a file that passes the checks can be written again");
 
   const std::string original = lexora::fuzz::ScratchPath();
   const std::string rewritten = original + ".copy";

@@ -502,6 +502,15 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     const unsigned char* head = c + 1;
     place.headWord.assign(reinterpret_cast<const char*>(head), hl);
     CountHighBytes(head, hl);
+    if (const void* nul = std::memchr(head, 0, hl)) {
+      Report(rule::kHeadWordNul, place, [&] {
+        return std::string(
+            "the head word holds a NUL at byte " +
+            Num(static_cast<const unsigned char*>(nul) - head) +
+            "; it is read only up to there, so it answers for a shorter "
+            "word");
+      });
+    }
 
     WordKey own = MakeWordKey(reinterpret_cast<const char*>(head), hl);
     if (!(own == key)) {
@@ -577,6 +586,20 @@ void Checker::CheckLink(const CheckPlace& place, const unsigned char* head,
     return;
   }
   if (!lettersInBody_) return;  // reported once for the whole file
+  // Each link leads to the start of a text: a text that began inside
+  // another could not be stored on its own again.
+  const unsigned char* before =
+      offset > 0 ? Body(letterOffsets_[letter] + offset - 1, 1) : nullptr;
+  if (before != nullptr && *before != 0) {
+    Report(rule::kLink, place, [&] {
+      return std::string("LinkOffset " + Num(offset) +
+                         " points into the middle of an extended text of the "
+                         "letter section of '" +
+                         static_cast<char>('a' + letter) +
+                         "': the byte before it is not a NUL");
+    });
+    return;
+  }
   const unsigned char* text =
       Body(letterOffsets_[letter] + offset, size - offset);
   size_t room = size - offset;

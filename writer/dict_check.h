@@ -32,6 +32,7 @@ inline constexpr const char* kRecordOrder = "record-order";
 inline constexpr const char* kBlockBounds = "block-bounds";
 inline constexpr const char* kEntryLength = "entry-length";
 inline constexpr const char* kHeadWordLength = "head-word-length";
+inline constexpr const char* kHeadWordNul = "head-word-nul";
 inline constexpr const char* kEntryKey = "entry-key";
 inline constexpr const char* kEntryOrder = "entry-order";
 inline constexpr const char* kLink = "link";

@@ -370,6 +370,14 @@ const DamageCase kDamage[] = {
     {"LinkOffset outside its letter section", 1,
      [](std::string* f, const Layout& l) { Put16(f, l.BodyOf("cattle") + 1, 60000); },
      check_rule::kLink, kCa, 1, 0, "cattle"},
+    {"LinkOffset into the middle of an extended text", 1,
+     [](std::string* f, const Layout& l) {
+       Put16(f, l.BodyOf("cattle") + 1, l.U16(l.BodyOf("cattle") + 1) + 1);
+     },
+     check_rule::kLink, kCa, 1, 0, "cattle"},
+    {"NUL in a head word", 1,
+     [](std::string* f, const Layout& l) { (*f)[l.EntryOf("about") + 4] = 0; },
+     check_rule::kHeadWordNul, kAb, 1, 1, nullptr},
     {"extended text without a NUL", 1,
      [](std::string* f, const Layout& l) {
        size_t size = l.U16(l.body + 2 * ('c' - 'a'));
