@@ -210,62 +210,50 @@ TEST(FieldRoomTest, DoubleByteTextIsCutAtAWholeCharacter) {
   EXPECT_EQ(CDictionaryProbe::Explain(d), wantExplain);
 }
 
-TEST(AppendMbcsTest, DoubleByteRules) {
+// AppendMbcs keeps whole characters only; AppendBytes copies bytes as
+// they are and cuts at a whole character only where the room ends.
+TEST(AppendTest, DoubleByteRules) {
   ScopedCodePage cp("936");
   if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
+  using Append = void (*)(char*, size_t, const std::string&, int);
+  const Append mbcs = CDictionaryProbe::AppendMbcs;
+  const Append bytes = CDictionaryProbe::AppendBytes;
   struct Case {
     const char* name;
+    Append append;
     std::string dest;
     std::string source;
-    int count;
+    int count;    // -1: the whole source
+    size_t room;  // the field's size, its NUL included
     std::string want;
   };
   const Case cases[] = {
-      {"whole_characters", "x", kZhong + kWen, 4, "x" + kZhong + kWen},
-      {"count_splits_a_character", "", kZhong + kWen, 3, kZhong},
-      {"lead_byte_before_nul", "", kZhong + "\xD6"s + "\0q"s, 5, kZhong},
-      {"unpaired_lead_in_destination_overwritten", "ab\xD6"s, "cd", 2,
+      {"whole_characters", mbcs, "x", kZhong + kWen, 4, 64, "x" + kZhong + kWen},
+      {"count_splits_a_character", mbcs, "", kZhong + kWen, 3, 64, kZhong},
+      {"lead_byte_before_nul", mbcs, "", kZhong + "\xD6"s + "\0q"s, 5, 64,
+       kZhong},
+      {"unpaired_lead_in_destination_overwritten", mbcs, "ab\xD6"s, "cd", 2, 64,
        "abcd"},
-      {"single_bytes_pass", "", "abc", 2, "ab"},
-      {"stops_at_nul", "", "ab\0cd"s, 5, "ab"},
+      {"single_bytes_pass", mbcs, "", "abc", 2, 64, "ab"},
+      {"stops_at_nul", mbcs, "", "ab\0cd"s, 5, 64, "ab"},
+      // A character that does not fit the room is left out whole.
+      {"room_ends_before_a_character", mbcs, "a", kZhong + kWen, 4, 4,
+       "a" + kZhong},
+      {"bytes_unpaired_lead_at_end_stays", bytes, "", "x\xD6", -1, 8, "x\xD6"},
+      {"bytes_lead_in_destination_pairs", bytes, "ab\xD6", "\xD0", -1, 8,
+       "ab" + kZhong},
+      {"bytes_exact_fit", bytes, "a", kZhong, -1, 4, "a" + kZhong},
+      {"bytes_cut_leaves_no_half_character", bytes, "ab", kZhong, -1, 4, "ab"},
+      {"bytes_cut_after_whole_characters", bytes, "", "a" + kZhong + kWen, -1, 5,
+       "a" + kZhong},
+      {"bytes_stop_at_nul", bytes, "", "ab\0cd"s, -1, 8, "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     char field[64] = {};
     std::memcpy(field, c.dest.data(), c.dest.size());
-    CDictionaryProbe::AppendMbcs(field, sizeof(field), c.source, c.count);
-    EXPECT_EQ(std::string(field), c.want);
-  }
-  // A character that does not fit the room is left out whole.
-  char small[4] = "a";
-  CDictionaryProbe::AppendMbcs(small, sizeof(small), kZhong + kWen, 4);
-  EXPECT_EQ(std::string(small), "a" + kZhong);
-}
-
-TEST(AppendBytesTest, BytesGoInAsTheyAreUntilTheRoomEnds) {
-  ScopedCodePage cp("936");
-  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
-  struct Case {
-    const char* name;
-    std::string dest;
-    std::string source;
-    size_t room;  // the field's size, its NUL included
-    std::string want;
-  };
-  const Case cases[] = {
-      {"unpaired_lead_at_end_stays", "", "x\xD6", 8, "x\xD6"},
-      {"lead_in_destination_pairs", "ab\xD6", "\xD0", 8, "ab" + kZhong},
-      {"exact_fit", "a", kZhong, 4, "a" + kZhong},
-      {"cut_leaves_no_half_character", "ab", kZhong, 4, "ab"},
-      {"cut_after_whole_characters", "", "a" + kZhong + kWen, 5, "a" + kZhong},
-      {"stops_at_nul", "", "ab\0cd"s, 8, "ab"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    char field[16] = {};
-    std::memcpy(field, c.dest.data(), c.dest.size());
-    CDictionaryProbe::AppendBytes(field, c.room, c.source,
-                                  static_cast<int>(c.source.size()));
+    c.append(field, c.room, c.source,
+             c.count >= 0 ? c.count : static_cast<int>(c.source.size()));
     EXPECT_EQ(std::string(field), c.want);
   }
 }
