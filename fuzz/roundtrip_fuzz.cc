@@ -7,8 +7,8 @@
 
 #include "engine/dict_engine.h"
 #include "fuzz/fuzz_util.h"
-#include "writer/dict_check.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_check.h"
+#include "reader/dict_reader.h"
 #include "writer/dict_writer.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_util.h"
 #include "writer/compiler.h"
-#include "writer/dict_check.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_check.h"
+#include "reader/dict_reader.h"
 #include "writer/source_format.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "tools/check_options.h"
 #include "tools/commands.h"
 #include "tools/tool_util.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_reader.h"
+#include "reader/file_bytes.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::tools {
@@ -63,7 +64,8 @@ int ParseInOutArgs(const char* command, void (*printUsage)(FILE*),
 }
 
 bool ReadInputFile(const char* command, const char* path, std::string* bytes) {
-  if (ReadFileBytes(path, bytes)) return true;
+  std::string reason;
+  if (ReadWholeFile(path, bytes, &reason)) return true;
   std::fprintf(stderr, "lexora %s: cannot read '%s'\n", command, path);
   return false;
 }

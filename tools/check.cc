@@ -11,7 +11,7 @@
 
 #include "tools/check_options.h"
 #include "tools/commands.h"
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 
 namespace lexora::tools {
 

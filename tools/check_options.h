@@ -10,7 +10,8 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
+#include "reader/file_bytes.h"
 
 namespace lexora::tools {
 

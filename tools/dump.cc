@@ -12,7 +12,7 @@
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "writer/compiler.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_reader.h"
 
 namespace lexora::tools {
 

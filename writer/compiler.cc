@@ -2,7 +2,7 @@
 
 #include "engine/format.h"
 #include "platform/codepage.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_reader.h"
 #include "writer/source_format.h"
 
 namespace lexora {

@@ -9,31 +9,12 @@
 #ifndef LEXORA_WRITER_DICT_WRITER_H_
 #define LEXORA_WRITER_DICT_WRITER_H_
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "reader/dict_contents.h"
+
 namespace lexora {
-
-struct WriterEntry {
-  std::string headWord;  // bytes in the target code page, no NUL
-  std::string text;      // entry text with its control bytes
-  // Extended text (no NUL inside). Stored in the letter section of the
-  // head word's first letter and linked from the entry; needs kind 1 and a
-  // head word that begins with a letter A-Z or a-z, even when it is empty
-  // (elsewhere a link would point at nothing). Identical texts of one
-  // letter share one copy. Without an extended text, a text that begins
-  // with byte 30 or 31 would be read as a link and is refused.
-  bool hasExtended = false;
-  std::string extended;
-};
-
-struct WriterOptions {
-  uint8_t kind = 0;              // 1: letter sections and linked entries
-  bool preamble = false;         // write an "EDAT" preamble first
-  uint16_t preambleRecords = 0;  // with it, this many 262-byte records
-  uint16_t codePage = 0;         // recorded in the header when nonzero
-};
 
 struct WriterError {
   // Index into the entry list of the entry at fault, or -1 when the fault

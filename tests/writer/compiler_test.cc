@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/format.h"
-#include "writer/dict_check.h"
-#include "writer/dict_reader.h"
+#include "reader/dict_check.h"
+#include "reader/dict_reader.h"
 
 namespace lexora {
 namespace {

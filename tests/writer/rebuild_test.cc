@@ -13,7 +13,7 @@
 #include "engine/format.h"
 #include "tests/util/test_util.h"
 #include "writer/compiler.h"
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 
 namespace lexora {
 namespace {

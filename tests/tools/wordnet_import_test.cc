@@ -10,7 +10,7 @@
 #include "tools/wordnet/dictionary_builder.h"
 #include "tools/wordnet/phonetics.h"
 #include "tools/wordnet/wordnet_source.h"
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::wordnet {

@@ -1,6 +1,6 @@
 // Reading files back: what the writer stored comes back in file order and
 // writes the same bytes again; damage gives an error naming its place.
-#include "writer/dict_reader.h"
+#include "reader/dict_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/format.h"
 #include "tests/util/test_util.h"
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 
 namespace lexora {
 namespace {

@@ -60,7 +60,7 @@ TEST(CheckToolTest, ExitStatusAndOutput) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
     SCOPED_TRACE(shown);
-    test::RunResult r = test::RunProgram(LEXORA_TOOL, c.args);
+    test::RunResult r = test::RunProgram(LEXORA_TOOL_PATH, c.args);
     // info aligns its values; compare with single blanks.
     if (c.args[0] == "info") {
       std::string squeezed;

@@ -3,8 +3,8 @@
 // linked with malloc wrapped, so that both kinds of allocation of the code
 // under test (and of the file-access library, which takes its operator new
 // from the program) can be made to fail.
-#ifndef LEXORA_TESTS_ALLOC_FAILING_ALLOC_H_
-#define LEXORA_TESTS_ALLOC_FAILING_ALLOC_H_
+#ifndef LEXORA_TESTS_COMPONENT_FAILING_ALLOC_H_
+#define LEXORA_TESTS_COMPONENT_FAILING_ALLOC_H_
 
 namespace lexora::test {
 
@@ -29,4 +29,4 @@ class FailingAllocations {
 
 }  // namespace lexora::test
 
-#endif  // LEXORA_TESTS_ALLOC_FAILING_ALLOC_H_
+#endif  // LEXORA_TESTS_COMPONENT_FAILING_ALLOC_H_

@@ -1,4 +1,4 @@
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -632,28 +632,6 @@ CheckResult Checker::Run() {
 }
 
 }  // namespace
-
-bool ReadWholeFile(const std::string& path, std::string* bytes,
-                   std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  bytes->clear();
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    bytes->append(chunk, n);
-  bool failed = std::ferror(f) != 0;
-  int saved = errno;
-  std::fclose(f);
-  if (failed) {
-    *error = std::strerror(saved);
-    return false;
-  }
-  return true;
-}
 
 CheckResult CheckDictionary(const std::string& file) {
   Checker checker(file);

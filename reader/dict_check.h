@@ -5,8 +5,8 @@
 // damaged file of any shape gives a list of problems, never a crash and
 // never a read outside the file's bytes. The body is taken as stored
 // unchanged after the header, as our file-access library serves it.
-#ifndef LEXORA_WRITER_DICT_CHECK_H_
-#define LEXORA_WRITER_DICT_CHECK_H_
+#ifndef LEXORA_READER_DICT_CHECK_H_
+#define LEXORA_READER_DICT_CHECK_H_
 
 #include <cstdint>
 #include <functional>
@@ -92,11 +92,6 @@ struct CheckResult {
   uint64_t problemCount = 0;
 };
 
-// Reads a whole file into *bytes. False, with a reason in *error, when it
-// cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* bytes,
-                   std::string* error);
-
 // Checks the bytes of a whole dictionary file.
 CheckResult CheckDictionary(const std::string& file);
 
@@ -118,4 +113,4 @@ unsigned GuessCodePage(const DictFigures& figures);
 
 }  // namespace lexora
 
-#endif  // LEXORA_WRITER_DICT_CHECK_H_
+#endif  // LEXORA_READER_DICT_CHECK_H_

@@ -1,4 +1,4 @@
-#include "tests/alloc/failing_alloc.h"
+#include "tests/component/failing_alloc.h"
 
 #include <atomic>
 #include <cstddef>

@@ -15,30 +15,16 @@
 // section of its head word's first letter up to the first NUL within 4096
 // bytes. Every read is bounds-checked: a damaged file gives false and a
 // message that names the place, never a crash.
-#ifndef LEXORA_WRITER_DICT_READER_H_
-#define LEXORA_WRITER_DICT_READER_H_
+#ifndef LEXORA_READER_DICT_READER_H_
+#define LEXORA_READER_DICT_READER_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "writer/dict_writer.h"
+#include "reader/dict_contents.h"
 
 namespace lexora {
-
-struct DictContents {
-  // kind is 0 or 1 (any kind but 1 reads as 0); preamble and its record
-  // count as found; codePage from the writer's tag, 0 without one.
-  WriterOptions options;
-  bool hasWriterTag = false;
-  // In file order (bucket, record, entry), which is the order our writer
-  // gives. A linked entry has hasExtended set and the text its link leads
-  // to; the marker byte (30 or 31) and the LinkOffset are not kept. Where
-  // there is no letter section for the link to lead into (a kind other
-  // than 1, a head word that does not begin with a letter A-Z or a-z) the
-  // entry is plain, its text the bytes after the link.
-  std::vector<WriterEntry> entries;
-};
 
 // Reads the bytes of a whole file. On failure returns false and sets
 // *error to a message such as "bucket 'ab' (1), record 3: block of 0
@@ -51,10 +37,6 @@ bool ReadDictionary(const std::string& file, DictContents* out,
 bool ReadDictionaryFile(const std::string& path, DictContents* out,
                         std::string* error);
 
-// Reads a whole file into *bytes; false when it cannot be read (a folder,
-// a missing file).
-bool ReadFileBytes(const std::string& path, std::string* bytes);
-
 }  // namespace lexora
 
-#endif  // LEXORA_WRITER_DICT_READER_H_
+#endif  // LEXORA_READER_DICT_READER_H_

@@ -1,11 +1,9 @@
-#include "writer/dict_reader.h"
+#include "reader/dict_reader.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/format.h"
+#include "reader/file_bytes.h"
 
 namespace lexora {
 
@@ -244,22 +242,10 @@ bool ReadDictionary(const std::string& file, DictContents* out,
   return Reader(file, out).Run(error);
 }
 
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = s.str();
-  return true;
-}
-
 bool ReadDictionaryFile(const std::string& path, DictContents* out,
                         std::string* error) {
-  std::string bytes;
-  if (!ReadFileBytes(path, &bytes)) {
+  std::string bytes, reason;
+  if (!ReadWholeFile(path, &bytes, &reason)) {
     if (error) *error = "cannot read " + path;
     return false;
   }

@@ -1,7 +1,7 @@
 // The checker accepts what our writer writes, names the rule and the place
 // of each kind of damage patched into such a file, and survives any byte
 // of a file being changed or cut off.
-#include "writer/dict_check.h"
+#include "reader/dict_check.h"
 
 #include <gtest/gtest.h>
 

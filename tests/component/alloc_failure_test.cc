@@ -16,7 +16,7 @@
 #include "engine/dict_engine.h"
 #include "engine/format.h"
 #include "platform/bstr.h"
-#include "tests/alloc/failing_alloc.h"
+#include "tests/component/failing_alloc.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
