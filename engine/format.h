@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Sizes of the file's unsigned integers, in bytes.
+constexpr size_t DICT_FIXED16_SIZE = 2;
+constexpr size_t DICT_FIXED32_SIZE = 4;
+
 // Engine result codes. 0 is success; nothing else is ever returned.
 constexpr uint16_t DICT_OK = 0;
 constexpr uint16_t DICT_ERR_PARAM = 5000;
@@ -23,7 +27,7 @@ constexpr uint16_t DICT_ERR_NOTFOUND = 5005;
 constexpr uint8_t DICT_REC_ENTRY = 0;
 constexpr uint8_t DICT_REC_EXTENDED = 1;
 // A result record is a type byte, a u16 payload length and the payload.
-constexpr size_t DICT_REC_HEADER_SIZE = 3;
+constexpr size_t DICT_REC_HEADER_SIZE = 1 + DICT_FIXED16_SIZE;
 
 // Preamble: "EDAT", 288 bytes, u16 record count at 292, 2 bytes; then
 // 262-byte records that nobody reads.
@@ -49,15 +53,33 @@ constexpr char DICT_WRITER_TAG[4] = {'L', 'X', 'C', 'P'};
 constexpr uint8_t DICT_KIND_LETTER_SECTIONS = 1;
 
 // Body layout.
-constexpr int DICT_BUCKETS = 676;                  // 'aa' .. 'zz'
-constexpr int DICT_BUCKET_TABLE_ENTRIES = 677;     // one more closes it
-constexpr size_t DICT_BUCKET_TABLE_BYTES = 1354;   // 677 x u16
-constexpr size_t DICT_BUCKET_SIZES_BYTES = 2708;   // 677 x u32
-constexpr int DICT_LETTERS = 26;
-constexpr size_t DICT_LETTER_SIZES_BYTES = 52;     // 26 x u16
-// Logical offset of the sub-index after the two tables.
-constexpr uint32_t DICT_SUBINDEX_AFTER_TABLES = 4062;
-constexpr size_t DICT_SUBINDEX_RECORD_SIZE = 6;    // KeyChar3, KeyChar4, u32
+constexpr int DICT_LETTERS = 26;                   // 'a' .. 'z'
+constexpr int DICT_BUCKETS = DICT_LETTERS * DICT_LETTERS;  // 'aa' .. 'zz'
+constexpr int DICT_BUCKET_TABLE_ENTRIES = DICT_BUCKETS + 1;  // one closes it
+// The letter-section sizes (kind 1 only): a u16 for each letter.
+constexpr size_t DICT_LETTER_SIZES_BYTES = DICT_LETTERS * DICT_FIXED16_SIZE;
+// BucketTable: a u16 first record number for each entry.
+constexpr size_t DICT_BUCKET_TABLE_BYTES =
+    DICT_BUCKET_TABLE_ENTRIES * DICT_FIXED16_SIZE;
+// BucketSizeTable: a u32 data size for each entry.
+constexpr size_t DICT_BUCKET_SIZES_BYTES =
+    DICT_BUCKET_TABLE_ENTRIES * DICT_FIXED32_SIZE;
+// Logical offset of the sub-index after the two tables (and after the
+// letter-section sizes, when there are any).
+constexpr uint32_t DICT_SUBINDEX_AFTER_TABLES =
+    DICT_BUCKET_TABLE_BYTES + DICT_BUCKET_SIZES_BYTES;
+static_assert(DICT_LETTER_SIZES_BYTES == 52);
+static_assert(DICT_BUCKET_TABLE_BYTES == 1354);
+static_assert(DICT_BUCKET_SIZES_BYTES == 2708);
+static_assert(DICT_SUBINDEX_AFTER_TABLES == 4062);
+
+// SubIndexRecord fields (offsets within the record).
+constexpr size_t DICT_SUBINDEX_KEYCHAR3 = 0;       // u8, low 7 bits
+constexpr size_t DICT_SUBINDEX_KEYCHAR4 = 1;       // u8, low 7 bits
+constexpr size_t DICT_SUBINDEX_BLOCK_OFFSET = 2;   // u32, in its bucket
+constexpr size_t DICT_SUBINDEX_RECORD_SIZE =
+    DICT_SUBINDEX_BLOCK_OFFSET + DICT_FIXED32_SIZE;
+static_assert(DICT_SUBINDEX_RECORD_SIZE == 6);
 constexpr uint8_t DICT_KEYCHAR_MASK = 0x7F;        // bit 7 is not key
 
 // The one block buffer; a block of this size or more is never read.
@@ -67,16 +89,22 @@ constexpr size_t DICT_MAX_BLOCK = DICT_BLOCK_BUFFER_SIZE - 1;
 // Entries: a length prefix of one byte 1..254, or 255 and a byte m for a
 // content of m + 254 bytes.
 constexpr uint8_t DICT_LONG_LENGTH = 255;
-constexpr int DICT_LONG_LENGTH_BASE = 254;
-constexpr int DICT_MAX_ENTRY_CONTENT = 509;
+// The longest content a single length byte gives; 255 and m give this
+// plus m.
+constexpr int DICT_LONG_LENGTH_BASE = DICT_LONG_LENGTH - 1;
+constexpr int DICT_MAX_ENTRY_CONTENT = DICT_LONG_LENGTH_BASE + UINT8_MAX;
+static_assert(DICT_MAX_ENTRY_CONTENT == 509);
+// A head word's length is the content's first byte.
+constexpr int DICT_MAX_HEAD_WORD = UINT8_MAX;
 // A body starting with either marker carries a u16 LinkOffset.
 constexpr uint8_t DICT_LINK_MARKER = 30;
 constexpr uint8_t DICT_LINK_MARKER_ALT = 31;
-constexpr size_t DICT_LINK_SIZE = 3;
+constexpr size_t DICT_LINK_SIZE = 1 + DICT_FIXED16_SIZE;
 // Extended texts are fetched in one window; the text ends at its NUL.
 constexpr size_t DICT_EXTENDED_WINDOW = 4096;
 constexpr size_t DICT_MAX_EXTENDED = DICT_EXTENDED_WINDOW - 1;
-constexpr size_t DICT_MAX_LETTER_SECTION = 65535;
+// A letter section's size is a u16.
+constexpr size_t DICT_MAX_LETTER_SECTION = UINT16_MAX;
 
 // Entry-text control bytes.
 constexpr uint8_t DICT_TEXT_POS_FIRST = 1;   // part-of-speech markers 1..20

@@ -1,0 +1,94 @@
+#include "engine/format_decode.h"
+
+namespace lexora::engine {
+
+EntryDamage DecodeEntryBody(const unsigned char* body, size_t size,
+                            EntryBody* out) {
+  *out = EntryBody();
+  out->bytes = body;
+  out->size = size;
+  out->text = body;
+  out->textSize = size;
+  ByteCursor in(body, size);
+  uint8_t marker = 0;
+  if (!in.GetU8(&marker) ||
+      (marker != DICT_LINK_MARKER && marker != DICT_LINK_MARKER_ALT))
+    return EntryDamage::kNone;
+  uint16_t linkOffset = 0;
+  if (!in.GetFixed16(&linkOffset)) return EntryDamage::kLinkWithoutOffset;
+  out->linked = true;
+  out->linkOffset = linkOffset;
+  out->text = in.data();
+  out->textSize = in.size();
+  return EntryDamage::kNone;
+}
+
+EntryDamage DecodeEntry(const unsigned char* block, size_t size, size_t* pos,
+                        EntryRecord* entry) {
+  *entry = EntryRecord();
+  entry->offset = *pos;
+  if (block == nullptr || *pos >= size) return EntryDamage::kPastBlock;
+  ByteCursor in(block + *pos, size - *pos);
+
+  uint8_t length = 0;
+  in.GetU8(&length);  // there is at least one byte
+  entry->prefixSize = 1;
+  entry->contentSize = length;
+  if (length == 0) return EntryDamage::kLengthZero;
+  if (length == DICT_LONG_LENGTH) {
+    uint8_t extra = 0;
+    if (!in.GetU8(&extra)) return EntryDamage::kLengthCut;
+    entry->prefixSize = 2;
+    entry->contentSize = DICT_LONG_LENGTH_BASE + size_t{extra};
+  }
+  const unsigned char* content = nullptr;
+  if (!in.GetBytes(entry->contentSize, &content)) return EntryDamage::kPastBlock;
+
+  // From here on the entry's extent is known.
+  *pos = entry->end();
+  ByteCursor c(content, entry->contentSize);
+  c.GetU8(&entry->headWordSize);  // the content is at least one byte
+  if (!c.GetBytes(entry->headWordSize, &entry->headWord))
+    return EntryDamage::kHeadWordPastContent;
+  return DecodeEntryBody(c.data(), c.size(), &entry->body);
+}
+
+bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
+                          size_t index, SubIndexRecord* out) {
+  if (records == nullptr || index >= count) return false;
+  const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * index;
+  out->keyChar3 = r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK;
+  out->keyChar4 = r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK;
+  out->blockOffset = DecodeFixed32(r + DICT_SUBINDEX_BLOCK_OFFSET);
+  return true;
+}
+
+bool DecodeBlockRange(const unsigned char* records, size_t count,
+                      size_t index, uint32_t bucketSize, BlockRange* out) {
+  SubIndexRecord record;
+  if (!DecodeSubIndexRecord(records, count, index, &record)) return false;
+  SubIndexRecord next;
+  out->begin = record.blockOffset;
+  out->end = DecodeSubIndexRecord(records, count, index + 1, &next)
+                 ? next.blockOffset
+                 : bucketSize;
+  return true;
+}
+
+bool ResultRecordIterator::Next(ResultRecord* record) {
+  ByteCursor in(records_ + pos_, size_ - pos_);
+  uint8_t type = 0;
+  uint16_t length = 0;
+  const unsigned char* payload = nullptr;
+  if (!in.GetU8(&type) || !in.GetFixed16(&length) ||
+      !in.GetBytes(length, &payload))
+    return false;
+  record->offset = pos_;
+  record->type = type;
+  record->length = length;
+  record->payload = payload;
+  pos_ += record->size();
+  return true;
+}
+
+}  // namespace lexora::engine
