@@ -12,20 +12,13 @@ namespace {
 
 constexpr size_t kRecord = DICT_SUBINDEX_RECORD_SIZE;
 
-unsigned char KeyChar3(const unsigned char* record) {
-  return record[0] & DICT_KEYCHAR_MASK;
-}
-unsigned char KeyChar4(const unsigned char* record) {
-  return record[1] & DICT_KEYCHAR_MASK;
-}
-
 // The first of n records whose key characters equal key[2] and key[3], or
 // -1.
 int32_t FindKeyMatch(const unsigned char* records, int32_t n,
                      const WordKey& key) {
-  for (int32_t i = 0; i < n; ++i) {
-    const unsigned char* r = records + kRecord * static_cast<size_t>(i);
-    if (KeyChar3(r) == key.c[2] && KeyChar4(r) == key.c[3]) return i;
+  SubIndexRecord r;
+  for (int32_t i = 0; DecodeSubIndexRecord(records, n, i, &r); ++i) {
+    if (r.keyChar3 == key.c[2] && r.keyChar4 == key.c[3]) return i;
   }
   return -1;
 }
@@ -36,11 +29,11 @@ int32_t FindKeyMatch(const unsigned char* records, int32_t n,
 // -1 when there is none.
 int32_t FindOrderedChoice(const unsigned char* records, int32_t n,
                           const WordKey& key) {
-  for (int32_t i = 0; i < n; ++i) {
-    const unsigned char* r = records + kRecord * static_cast<size_t>(i);
+  SubIndexRecord r;
+  for (int32_t i = 0; DecodeSubIndexRecord(records, n, i, &r); ++i) {
     if (key.c[2] == ' ') {
-      if (KeyChar3(r) == ' ' && KeyChar4(r) < key.c[3]) return i;
-    } else if (KeyChar3(r) > key.c[2]) {
+      if (r.keyChar3 == ' ' && r.keyChar4 < key.c[3]) return i;
+    } else if (r.keyChar3 > key.c[2]) {
       return i;
     }
   }
@@ -136,11 +129,12 @@ int CDictEngine::GetRecordBlock(const unsigned char* record, uint32_t* start,
   const int32_t n = BucketRecordCount(m_BucketTable, bucket);
   if (position < 0 || position >= n) return 0;
   const uint32_t base = m_BucketOffsets[bucket];
-  const uint32_t blockStart = base + DecodeFixed32(record + 2);
-  const uint32_t blockEnd = position == n - 1
-                                ? m_BucketOffsets[bucket + 1]
-                                : base + DecodeFixed32(record + kRecord + 2);
-  *start = blockStart;
-  *length = static_cast<int32_t>(blockEnd - blockStart);
+  // The record is followed by the next one unless it is the bucket's last,
+  // whose block runs to the end of the bucket's data.
+  BlockRange range;
+  DecodeBlockRange(record, position == n - 1 ? 1 : 2, 0,
+                   m_BucketOffsets[bucket + 1] - base, &range);
+  *start = base + range.begin;
+  *length = static_cast<int32_t>(range.end - range.begin);
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/format.h"
+#include "engine/format_decode.h"
 #include "engine/xfile/xfile.h"
 
 namespace lexora::engine {
@@ -81,9 +82,6 @@ inline bool IsAsciiLetter(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A head word is at most 255 bytes: its length is one byte.
-constexpr int32_t kMaxHeadWord = 255;
-
 // One entry of a data block as a scan sees it.
 struct BlockEntry {
   const unsigned char* headWord;  // hl bytes, not terminated
@@ -92,26 +90,24 @@ struct BlockEntry {
 };
 
 // Reads the entry at *pos of a block of size bytes and moves *pos past it.
-// Returns false, with *pos unchanged, when the scan pass must end there:
-// *pos is at or past the end, the length prefix or the content would run
-// past the block's end, or the entry is damaged (content length 0, or a
-// head-word length beyond its content). Reads no byte at or beyond size.
+// Returns false, with *pos unchanged, when the scan must end there: *pos
+// is at or past the end, or the entry is damaged in its length or its
+// head word. A body too short for the link its marker announces is only
+// read as plain text. Reads no byte at or beyond size.
 inline bool NextBlockEntry(const unsigned char* block, int32_t size,
                            int32_t* pos, BlockEntry* entry) {
-  int32_t p = *pos;
-  if (p < 0 || p >= size) return false;
-  int32_t content = block[p++];
-  if (content == DICT_LONG_LENGTH) {
-    if (p >= size) return false;
-    content = block[p++] + DICT_LONG_LENGTH_BASE;
-  }
-  if (content == 0 || content > size - p) return false;
-  const uint8_t hl = block[p];
-  if (hl > content - 1) return false;
-  entry->headWord = block + p + 1;
-  entry->hl = hl;
-  entry->contentLess1 = static_cast<uint16_t>(content - 1);
-  *pos = p + content;
+  if (*pos < 0 || size <= 0) return false;
+  size_t p = static_cast<size_t>(*pos);
+  EntryRecord e;
+  const EntryDamage damage =
+      DecodeEntry(block, static_cast<size_t>(size), &p, &e);
+  if (damage != EntryDamage::kNone &&
+      damage != EntryDamage::kLinkWithoutOffset)
+    return false;
+  entry->headWord = e.headWord;
+  entry->hl = e.headWordSize;
+  entry->contentLess1 = static_cast<uint16_t>(e.contentSize - 1);
+  *pos = static_cast<int32_t>(p);
   return true;
 }
 

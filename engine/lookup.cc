@@ -123,7 +123,7 @@ uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
     if (Q == 0) return DICT_ERR_NOTFOUND;
     // No head word is longer than 255 bytes, and the key sees only four:
     // a longer query takes nothing more until it is that short.
-    if (Q > kMaxHeadWord + 1) Q = kMaxHeadWord + 1;
+    if (Q > DICT_MAX_HEAD_WORD + 1) Q = DICT_MAX_HEAD_WORD + 1;
   }
 }
 
@@ -164,7 +164,7 @@ uint16_t CDictEngine::FindEntry(const char* headWord, unsigned char* buffer,
       if (FoldedNotLess(e.headWord, h, static_cast<size_t>(H))) return take(e);
     }
     if (H == 0) return DICT_ERR_NOTFOUND;
-    if (H > kMaxHeadWord + 1) H = kMaxHeadWord + 1;
+    if (H > DICT_MAX_HEAD_WORD + 1) H = DICT_MAX_HEAD_WORD + 1;
   }
 }
 

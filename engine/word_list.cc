@@ -163,7 +163,7 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   // A head word is at most 255 bytes. The buffer holds the longest one, so
   // that the fill call cannot overrun it even if the file changed since
   // the size call.
-  constexpr int32_t kHeadWordCapacity = kMaxHeadWord + 1;
+  constexpr int32_t kHeadWordCapacity = DICT_MAX_HEAD_WORD + 1;
   if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   std::unique_ptr<char[]> headWord(new (std::nothrow)
                                        char[kHeadWordCapacity]());
