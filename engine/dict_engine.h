@@ -12,6 +12,10 @@
 
 #include "engine/format.h"
 
+namespace lexora::engine {
+struct BlockEntry;
+}  // namespace lexora::engine
+
 // The one browsing list: the head words of one block and a position.
 struct WordList {
   int32_t Current;      // 0 <= Current < Count
@@ -97,6 +101,19 @@ class CDictEngine : public CDictEngineBase {
   // the result would need more (the file changed between the calls).
   // BuildResultRecords then returns -1 instead of the size.
   uint16_t ResolveHeadWord(const char* word, char* buffer, int32_t* length);
+  // The scan behind FindHeadWord and FindEntry: the entry of the block
+  // buffer's first blockLength bytes that answers word. Each round makes
+  // two passes for the word's first n bytes, n from its whole length down
+  // to 0: the first takes an entry of another key or the exact stored
+  // form, the second the first head word not less than the word, A-Z
+  // folded. The first pass compares head words without their trailing
+  // blanks when withoutTrailingBlanks is set. On true, *found is the entry
+  // and *matchedLength the head word's length as the pass saw it.
+  // REQUIRES: word is non-null, the block buffer exists and blockLength
+  // fits it.
+  bool ScanBlock(const char* word, int32_t blockLength,
+                 bool withoutTrailingBlanks, lexora::engine::BlockEntry* found,
+                 int32_t* matchedLength);
   uint16_t FindHeadWord(const char* query, int32_t blockLength, char* buffer,
                         int32_t* length);
   int32_t KeysMatch(const char* a, int32_t aLength, const char* b,

@@ -21,13 +21,6 @@ int32_t LengthOf(const char* s) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-bool StartsWithLink(const unsigned char* body, int32_t bodyLength) {
-  // A link is a marker and a u16 offset; a shorter body that begins with a
-  // marker has no room for the offset and is read as plain text.
-  return bodyLength >= static_cast<int32_t>(DICT_LINK_SIZE) &&
-         (body[0] == DICT_LINK_MARKER || body[0] == DICT_LINK_MARKER_ALT);
-}
-
 }  // namespace
 
 uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
@@ -81,50 +74,63 @@ uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
   return FindHeadWord(word, blockLength, buffer, length);
 }
 
+bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
+                            bool withoutTrailingBlanks, BlockEntry* found,
+                            int32_t* matchedLength) {
+  const unsigned char* block = m_pBlockBuffer;
+  const auto* w = reinterpret_cast<const unsigned char*>(word);
+  // Each round scans the block twice for the word's first n bytes; when
+  // nothing is found the word loses its last byte.
+  for (int32_t n = LengthOf(word);; --n) {
+    BlockEntry e;
+    // Pass 1: an entry of another key, or the exact stored form.
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      const int32_t t = withoutTrailingBlanks
+                            ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
+                            : e.hl;
+      if (KeysMatch(word, n, reinterpret_cast<const char*>(e.headWord), t) ==
+              0 ||
+          (t == n && std::memcmp(e.headWord, w, static_cast<size_t>(t)) == 0)) {
+        *found = e;
+        *matchedLength = t;
+        return true;
+      }
+    }
+    // Pass 2: the first head word not less than the word, case folded.
+    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+      if (e.hl < n) continue;
+      if (FoldedNotLess(e.headWord, w, static_cast<size_t>(n))) {
+        *found = e;
+        *matchedLength = e.hl;
+        return true;
+      }
+    }
+    if (n == 0) return false;
+    // No head word is longer than 255 bytes, and the key sees only four:
+    // a longer word finds nothing more until it is that short.
+    if (n > DICT_MAX_HEAD_WORD + 1) n = DICT_MAX_HEAD_WORD + 1;
+  }
+}
+
 uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
                                    char* buffer, int32_t* length) {
   if (query == nullptr) return DICT_ERR_PARAM;
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
   // The block must lie within the block buffer.
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
-  const unsigned char* block = m_pBlockBuffer;
-  const auto* q = reinterpret_cast<const unsigned char*>(query);
-
-  // Gives the first t bytes of a head word; the fill call's *length is the
-  // buffer's capacity.
-  auto take = [&](const unsigned char* headWord, int32_t t) -> uint16_t {
-    if (buffer != nullptr) {
-      if (t + 1 > *length) return DICT_ERR_NOTFOUND;
-      std::memcpy(buffer, headWord, static_cast<size_t>(t));
-      buffer[t] = '\0';
-    }
-    *length = t + 1;
-    return DICT_OK;
-  };
-
-  // Each round scans the block twice for the query's first Q bytes; when
-  // nothing is taken the query loses its last byte.
-  for (int32_t Q = LengthOf(query);; --Q) {
-    BlockEntry e;
-    // Pass 1: an entry of another key, or the exact stored form.
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
-      const int32_t t = LengthWithoutTrailingBlanks(e.headWord, e.hl);
-      const char* h = reinterpret_cast<const char*>(e.headWord);
-      if (KeysMatch(query, Q, h, t) == 0 ||
-          (t == Q && std::memcmp(e.headWord, q, static_cast<size_t>(t)) == 0))
-        return take(e.headWord, t);
-    }
-    // Pass 2: the first head word not less than the query, case folded.
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
-      if (e.hl < Q) continue;
-      if (FoldedNotLess(e.headWord, q, static_cast<size_t>(Q)))
-        return take(e.headWord, e.hl);
-    }
-    if (Q == 0) return DICT_ERR_NOTFOUND;
-    // No head word is longer than 255 bytes, and the key sees only four:
-    // a longer query takes nothing more until it is that short.
-    if (Q > DICT_MAX_HEAD_WORD + 1) Q = DICT_MAX_HEAD_WORD + 1;
+  BlockEntry e;
+  int32_t t = 0;
+  // The head word as stored, less the blanks at its end where the first
+  // pass found it so.
+  if (!ScanBlock(query, blockLength, true, &e, &t)) return DICT_ERR_NOTFOUND;
+  // The fill call's *length is the buffer's capacity.
+  if (buffer != nullptr) {
+    if (t + 1 > *length) return DICT_ERR_NOTFOUND;
+    std::memcpy(buffer, e.headWord, static_cast<size_t>(t));
+    buffer[t] = '\0';
   }
+  *length = t + 1;
+  return DICT_OK;
 }
 
 int32_t CDictEngine::KeysMatch(const char* a, int32_t aLength, const char* b,
@@ -140,32 +146,15 @@ uint16_t CDictEngine::FindEntry(const char* headWord, unsigned char* buffer,
   if (headWord == nullptr) return DICT_ERR_PARAM;
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
-  const unsigned char* block = m_pBlockBuffer;
-  const auto* h = reinterpret_cast<const unsigned char*>(headWord);
-
-  auto take = [&](const BlockEntry& e) -> uint16_t {
-    // -1: the records would not fit the caller's buffer.
-    if (BuildResultRecords(e.headWord, e.contentLess1, e.hl, buffer, size) < 0)
-      return DICT_ERR_NOTFOUND;
-    return DICT_OK;
-  };
-
-  for (int32_t H = LengthOf(headWord);; --H) {
-    BlockEntry e;
-    // Pass 1, on the stored head word with its trailing blanks.
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
-      const char* stored = reinterpret_cast<const char*>(e.headWord);
-      if (KeysMatch(headWord, H, stored, e.hl) == 0 ||
-          (e.hl == H && std::memcmp(e.headWord, h, static_cast<size_t>(H)) == 0))
-        return take(e);
-    }
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
-      if (e.hl < H) continue;
-      if (FoldedNotLess(e.headWord, h, static_cast<size_t>(H))) return take(e);
-    }
-    if (H == 0) return DICT_ERR_NOTFOUND;
-    if (H > DICT_MAX_HEAD_WORD + 1) H = DICT_MAX_HEAD_WORD + 1;
-  }
+  BlockEntry e;
+  int32_t matched = 0;
+  // The first pass compares the stored head word with its trailing blanks.
+  if (!ScanBlock(headWord, blockLength, false, &e, &matched))
+    return DICT_ERR_NOTFOUND;
+  // -1: the records would not fit the caller's buffer.
+  if (BuildResultRecords(e.headWord, e.contentLess1, e.hl, buffer, size) < 0)
+    return DICT_ERR_NOTFOUND;
+  return DICT_OK;
 }
 
 int32_t CDictEngine::BuildResultRecords(const unsigned char* headWord,
@@ -174,19 +163,22 @@ int32_t CDictEngine::BuildResultRecords(const unsigned char* headWord,
   const int32_t D = contentLess1;
   const int32_t L = D + 1;
   if (headWord == nullptr || hl > D) return -1;
-  const unsigned char* body = headWord + hl;
-  const int32_t bodyLength = D - hl;
+  // A body too short for the link its marker announces is plain text.
+  EntryBody body;
+  DecodeEntryBody(headWord + hl, static_cast<size_t>(D - hl), &body);
   // In the fill call *size is the capacity of the buffer.
   const int32_t capacity = buffer != nullptr ? *size : 0;
+  constexpr int32_t kHeader = static_cast<int32_t>(DICT_REC_HEADER_SIZE);
 
-  if (!StartsWithLink(body, bodyLength)) {
-    const int32_t total = D + 4;
+  if (!body.linked) {
+    // The entry record's payload is the content: hl, head word, text.
+    const int32_t total = kHeader + L;
     if (buffer != nullptr) {
       if (total > capacity) return -1;
-      buffer[0] = DICT_REC_ENTRY;
-      EncodeFixed16(buffer + 1, static_cast<uint16_t>(L));
-      buffer[3] = hl;
-      std::memcpy(buffer + 4, headWord, static_cast<size_t>(D));
+      EncodeResultRecordHeader(buffer, DICT_REC_ENTRY,
+                               static_cast<uint16_t>(L));
+      buffer[kHeader] = hl;
+      std::memcpy(buffer + kHeader + 1, headWord, static_cast<size_t>(D));
     }
     *size = total;
     return total;
@@ -195,23 +187,25 @@ int32_t CDictEngine::BuildResultRecords(const unsigned char* headWord,
   // Only a head word that begins with a letter has a section to point
   // into, and only while the extended text is switched on is it read.
   const unsigned char c = hl > 0 ? headWord[0] : 0;
-  const uint16_t linkOffset = DecodeFixed16(body + 1);
   const bool readText = m_bExtendedText != 0 && IsAsciiLetter(c);
   int32_t E = 0;
-  if (readText) E = std::max(0, ReadExtendedText(c, linkOffset, 0, nullptr));
-  const int32_t total = L + 3 + E;
+  if (readText)
+    E = std::max(0, ReadExtendedText(c, body.linkOffset, 0, nullptr));
+  // The entry record holds the content less its link; the extended-text
+  // record follows it.
+  const int32_t entryPayload = L - static_cast<int32_t>(DICT_LINK_SIZE);
+  const int32_t total = kHeader + entryPayload + kHeader + E;
   if (buffer != nullptr) {
     if (total > capacity) return -1;
-    buffer[0] = DICT_REC_ENTRY;
-    EncodeFixed16(buffer + 1, static_cast<uint16_t>(L - 3));
-    buffer[3] = hl;
-    std::memcpy(buffer + 4, headWord, hl);
-    std::memcpy(buffer + 4 + hl, body + DICT_LINK_SIZE,
-                static_cast<size_t>(bodyLength) - DICT_LINK_SIZE);
-    unsigned char* extended = buffer + L;
-    extended[0] = DICT_REC_EXTENDED;
-    EncodeFixed16(extended + 1, static_cast<uint16_t>(E));
-    if (readText) ReadExtendedText(c, linkOffset, E, extended + 3);
+    EncodeResultRecordHeader(buffer, DICT_REC_ENTRY,
+                             static_cast<uint16_t>(entryPayload));
+    buffer[kHeader] = hl;
+    std::memcpy(buffer + kHeader + 1, headWord, hl);
+    std::memcpy(buffer + kHeader + 1 + hl, body.text, body.textSize);
+    unsigned char* extended = buffer + kHeader + entryPayload;
+    EncodeResultRecordHeader(extended, DICT_REC_EXTENDED,
+                             static_cast<uint16_t>(E));
+    if (readText) ReadExtendedText(c, body.linkOffset, E, extended + kHeader);
   }
   *size = total;
   return total;
