@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/format.h"
+#include "engine/format_decode.h"
 
 namespace lexora {
 
@@ -86,7 +87,7 @@ class Checker {
   void CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
                   const unsigned char* block, uint64_t length);
   void CheckLink(const CheckPlace& place, const unsigned char* head,
-                 size_t headLength, const unsigned char* linkBody);
+                 size_t headLength, uint16_t offset);
   void CountHighBytes(const unsigned char* p, size_t n);
 
   const unsigned char* file_;
@@ -355,13 +356,13 @@ void Checker::CheckBucket(int bucket) {
   }
   bool dataInBody = Body(dataStart, dataSize) != nullptr;
   unsigned prevPair = 0;
-  for (int32_t k = 0; k < n; ++k) {
-    const unsigned char* rec = records + DICT_SUBINDEX_RECORD_SIZE * k;
+  engine::SubIndexRecord rec;
+  for (int32_t k = 0; engine::DecodeSubIndexRecord(records, n, k, &rec); ++k) {
     CheckPlace place = bucketPlace;
     place.record = static_cast<long>(first + k);
     place.recordInBucket = k;
-    unsigned char c3 = rec[0] & DICT_KEYCHAR_MASK;
-    unsigned char c4 = rec[1] & DICT_KEYCHAR_MASK;
+    unsigned char c3 = rec.keyChar3;
+    unsigned char c4 = rec.keyChar4;
     bool keyOk = IsKeyChar(c3) && IsKeyChar(c4);
     if (!keyOk) {
       Report(rule::kKeyChar, place, [&] {
@@ -389,10 +390,10 @@ void Checker::CheckBucket(int bucket) {
     }
     prevPair = pair;
 
-    uint64_t start = DecodeFixed32(rec + 2);
-    uint64_t end = k + 1 < n
-                       ? DecodeFixed32(rec + DICT_SUBINDEX_RECORD_SIZE + 2)
-                       : dataSize;
+    engine::BlockRange range;
+    engine::DecodeBlockRange(records, n, k, bucketSizes_[bucket], &range);
+    uint64_t start = range.begin;
+    uint64_t end = range.end;
     if (k == 0 && start != 0) {
       Report(rule::kBucketData, place, [&] {
         return std::string("the bucket's first block starts at offset " +
@@ -448,7 +449,7 @@ void Checker::CheckBucket(int bucket) {
 void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
                          const unsigned char* block, uint64_t length) {
   DictFigures& fig = result_.figures;
-  uint64_t pos = 0;
+  size_t pos = 0;
   long index = 0;
   const unsigned char* prevHead = nullptr;
   size_t prevLength = 0;
@@ -456,50 +457,45 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     CheckPlace place = blockPlace;
     place.blockOffset = static_cast<long>(pos);
     place.entry = index;
-    unsigned char b = block[pos];
-    uint64_t prefix = 1;
-    uint64_t content = b;
-    if (b == 0) {
-      Report(rule::kEntryLength, place, [&] {
-        return std::string(
-            "the length byte is 0; the rest of the block cannot be read");
-      });
-      return;
-    }
-    if (b == DICT_LONG_LENGTH) {
-      if (pos + 1 >= length) {
+    engine::EntryRecord entry;
+    const engine::EntryDamage damage =
+        engine::DecodeEntry(block, length, &pos, &entry);
+    switch (damage) {
+      case engine::EntryDamage::kLengthZero:
+        Report(rule::kEntryLength, place, [&] {
+          return std::string(
+              "the length byte is 0; the rest of the block cannot be read");
+        });
+        return;
+      case engine::EntryDamage::kLengthCut:
         Report(rule::kEntryLength, place, [&] {
           return std::string(
               "the two-byte length prefix is cut off by the end of the block");
         });
         return;
-      }
-      prefix = 2;
-      content = uint64_t{block[pos + 1]} + DICT_LONG_LENGTH_BASE;
+      case engine::EntryDamage::kPastBlock:
+        Report(rule::kEntryLength, place, [&] {
+          return std::string("the entry's " + Num(entry.contentSize) +
+                             " bytes of content run " +
+                             Num(entry.end() - length) +
+                             " bytes past the end of the block");
+        });
+        return;
+      default:
+        break;
     }
-    if (pos + prefix + content > length) {
-      Report(rule::kEntryLength, place, [&] {
-        return std::string("the entry's " + Num(content) +
-                           " bytes of content run " +
-                           Num(pos + prefix + content - length) +
-                           " bytes past the end of the block");
-      });
-      return;
-    }
-    const unsigned char* c = block + pos + prefix;
-    pos += prefix + content;
     ++fig.entries;
-    size_t hl = c[0];
-    if (hl > content - 1) {
+    size_t hl = entry.headWordSize;
+    if (damage == engine::EntryDamage::kHeadWordPastContent) {
       Report(rule::kHeadWordLength, place, [&] {
         return std::string("the head-word length " + Num(hl) +
-                           " is more than the " + Num(content - 1) +
+                           " is more than the " + Num(entry.contentSize - 1) +
                            " bytes the content leaves for it");
       });
       prevHead = nullptr;
       continue;
     }
-    const unsigned char* head = c + 1;
+    const unsigned char* head = entry.headWord;
     place.headWord.assign(reinterpret_cast<const char*>(head), hl);
     CountHighBytes(head, hl);
     if (const void* nul = std::memchr(head, 0, hl)) {
@@ -533,31 +529,23 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
     prevHead = head;
     prevLength = hl;
 
-    const unsigned char* body = head + hl;
-    size_t bodyLength = content - 1 - hl;
-    if (bodyLength > 0 &&
-        (body[0] == DICT_LINK_MARKER || body[0] == DICT_LINK_MARKER_ALT)) {
-      if (bodyLength < DICT_LINK_SIZE) {
-        Report(rule::kLink, place, [&] {
-          return std::string(
-              "the body begins with a link marker but has no room for its "
-              "LinkOffset");
-        });
-        CountHighBytes(body, bodyLength);
-        continue;
-      }
+    const engine::EntryBody& body = entry.body;
+    if (damage == engine::EntryDamage::kLinkWithoutOffset) {
+      Report(rule::kLink, place, [&] {
+        return std::string(
+            "the body begins with a link marker but has no room for its "
+            "LinkOffset");
+      });
+    } else if (body.linked) {
       ++fig.linkedEntries;
-      CheckLink(place, head, hl, body);
-      CountHighBytes(body + DICT_LINK_SIZE, bodyLength - DICT_LINK_SIZE);
-    } else {
-      CountHighBytes(body, bodyLength);
+      CheckLink(place, head, hl, body.linkOffset);
     }
+    CountHighBytes(body.text, body.textSize);
   }
 }
 
 void Checker::CheckLink(const CheckPlace& place, const unsigned char* head,
-                        size_t headLength, const unsigned char* linkBody) {
-  uint16_t offset = DecodeFixed16(linkBody + 1);
+                        size_t headLength, uint16_t offset) {
   if (result_.figures.kind != DICT_KIND_LETTER_SECTIONS) {
     Report(rule::kLink, place, [&] {
       return std::string("the entry is linked, but a file of kind " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/format.h"
+#include "engine/format_decode.h"
 #include "reader/file_bytes.h"
 
 namespace lexora {
@@ -147,13 +148,14 @@ bool Reader::ReadBucket(const Body& body, int j) {
   if (!records)
     return Fail("bucket " + BucketName(j) +
                 ": its sub-index records lie past the end of the file");
-  for (int i = 0; i < n; ++i) {
-    const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * i;
-    const uint32_t start = bucketOffsets_[j] + DecodeFixed32(r + 2);
-    const uint32_t end =
-        i + 1 < n ? bucketOffsets_[j] + DecodeFixed32(r + 2 + DICT_SUBINDEX_RECORD_SIZE)
-                  : bucketOffsets_[j + 1];
-    const int32_t length = static_cast<int32_t>(end - start);
+  engine::BlockRange range;
+  for (int i = 0;
+       engine::DecodeBlockRange(records, n, i,
+                                bucketOffsets_[j + 1] - bucketOffsets_[j],
+                                &range);
+       ++i) {
+    const uint32_t start = bucketOffsets_[j] + range.begin;
+    const int32_t length = static_cast<int32_t>(range.end - range.begin);
     std::string place = "bucket " + BucketName(j) + ", record " +
                         std::to_string(bucketTable_[j] + i);
     if (length <= 0 || static_cast<uint32_t>(length) > DICT_MAX_BLOCK)
@@ -170,52 +172,45 @@ bool Reader::ReadBucket(const Body& body, int j) {
 
 bool Reader::ReadBlock(const Body& body, const std::string& place,
                        const unsigned char* block, uint32_t length) {
-  uint32_t at = 0;
+  size_t at = 0;
   while (at < length) {
     const std::string where = place + ", block offset " + std::to_string(at);
-    uint32_t content = block[at];
-    uint32_t prefix = 1;
-    if (content == DICT_LONG_LENGTH) {
-      if (at + 1 >= length)
+    engine::EntryRecord entry;
+    switch (engine::DecodeEntry(block, length, &at, &entry)) {
+      case engine::EntryDamage::kNone:
+        break;
+      case engine::EntryDamage::kLengthCut:
         return Fail(where + ": the entry's length runs past the block");
-      content = block[at + 1] + uint32_t{DICT_LONG_LENGTH_BASE};
-      prefix = 2;
-    }
-    if (content == 0) return Fail(where + ": an entry of length 0");
-    if (content > length - at - prefix)
-      return Fail(where + ": the entry runs past the end of its block");
-    const unsigned char* c = block + at + prefix;
-    const uint32_t hl = c[0];
-    if (hl > content - 1)
-      return Fail(where + ": the head word runs past the entry");
-    WriterEntry e;
-    e.headWord.assign(reinterpret_cast<const char*>(c + 1), hl);
-    const unsigned char* b = c + 1 + hl;
-    const uint32_t bodyLength = content - 1 - hl;
-    if (bodyLength > 0 &&
-        (b[0] == DICT_LINK_MARKER || b[0] == DICT_LINK_MARKER_ALT)) {
-      if (bodyLength < DICT_LINK_SIZE)
+      case engine::EntryDamage::kLengthZero:
+        return Fail(where + ": an entry of length 0");
+      case engine::EntryDamage::kPastBlock:
+        return Fail(where + ": the entry runs past the end of its block");
+      case engine::EntryDamage::kHeadWordPastContent:
+        return Fail(where + ": the head word runs past the entry");
+      case engine::EntryDamage::kLinkWithoutOffset:
         return Fail(where + ": a link marker without its LinkOffset");
-      e.text.assign(reinterpret_cast<const char*>(b + DICT_LINK_SIZE),
-                    bodyLength - DICT_LINK_SIZE);
-      // A link with no letter section behind it (a file of another kind,
-      // a head word that does not begin with a letter) leads nowhere: a
-      // look-up shows the text after it and an empty extended text. It is
-      // kept as a plain entry, which is what can be written again. Should
-      // that text itself begin with byte 30 or 31, it stays plain all the
-      // same and the writer refuses it: no entry it can write reads so.
-      if (kind_ == 1 && hl > 0 && IsAsciiLetter(c[1])) {
-        e.hasExtended = true;
-        e.extended = ExtendedText(body, c[1], DecodeFixed16(b + 1));
-        if (e.extended.size() > DICT_MAX_EXTENDED)
-          return Fail(where + ": the extended text has no NUL within " +
-                      std::to_string(DICT_EXTENDED_WINDOW) + " bytes");
-      }
-    } else {
-      e.text.assign(reinterpret_cast<const char*>(b), bodyLength);
+    }
+    WriterEntry e;
+    e.headWord.assign(reinterpret_cast<const char*>(entry.headWord),
+                      entry.headWordSize);
+    const engine::EntryBody& b = entry.body;
+    e.text.assign(reinterpret_cast<const char*>(b.text), b.textSize);
+    // A link with no letter section behind it (a file of another kind, a
+    // head word that does not begin with a letter) leads nowhere: a
+    // look-up shows the text after it and an empty extended text. It is
+    // kept as a plain entry, which is what can be written again. Should
+    // that text itself begin with byte 30 or 31, it stays plain all the
+    // same and the writer refuses it: no entry it can write reads so.
+    const unsigned char first =
+        entry.headWordSize > 0 ? entry.headWord[0] : 0;
+    if (b.linked && kind_ == 1 && IsAsciiLetter(first)) {
+      e.hasExtended = true;
+      e.extended = ExtendedText(body, first, b.linkOffset);
+      if (e.extended.size() > DICT_MAX_EXTENDED)
+        return Fail(where + ": the extended text has no NUL within " +
+                    std::to_string(DICT_EXTENDED_WINDOW) + " bytes");
     }
     out_->entries.push_back(std::move(e));
-    at += prefix + content;
   }
   return true;
 }
