@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
+#include "engine/format_decode.h"
 #include "fuzz/fuzz_util.h"
 #include "reader/dict_check.h"
 #include "reader/dict_reader.h"
@@ -35,16 +36,14 @@ Answer Ask(CDictEngine& engine, const std::string& word, uint16_t flag) {
       flag);
   LEXORA_FUZZ_REQUIRE(a.result == DICT_OK && filled == size,
                       "the fill call gives what the size call reported");
-  size_t pos = 0;
-  while (pos + DICT_REC_HEADER_SIZE <= buffer.size()) {
-    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data()) + pos;
-    size_t n = DICT_REC_HEADER_SIZE + (p[1] | (p[2] << 8));
-    if (pos + n > buffer.size()) n = buffer.size() - pos;
-    if (!(p[0] == DICT_REC_EXTENDED && n == DICT_REC_HEADER_SIZE))
-      a.records.append(buffer, pos, n);
-    pos += n;
+  lexora::engine::ResultRecordIterator records(
+      reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size());
+  for (lexora::engine::ResultRecord r; records.Next(&r);) {
+    if (!(r.type == DICT_REC_EXTENDED && r.length == 0))
+      a.records.append(buffer, r.offset, r.size());
   }
-  a.records.append(buffer, pos, std::string::npos);
+  // A record cut off by the end is kept as it is.
+  a.records.append(buffer, records.position(), std::string::npos);
   return a;
 }
 

@@ -24,6 +24,7 @@
 
 #include "component/dictionary.h"
 #include "engine/format.h"
+#include "engine/format_decode.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
@@ -133,20 +134,13 @@ struct Answer {
 
 // The extended text in the records of the last successful lookup.
 std::string ExtendedText(const CDictionary& d) {
-  const unsigned char* records = d.LastResult();
   const int64_t total = d.LastResultLength();
+  engine::ResultRecordIterator records(
+      d.LastResult(), total > 0 ? static_cast<size_t>(total) : 0);
   std::string out;
-  int64_t pos = 0;
-  while (records != nullptr &&
-         pos + static_cast<int64_t>(DICT_REC_HEADER_SIZE) <= total) {
-    const uint16_t length = DecodeFixed16(records + pos + 1);
-    const int64_t next = pos + DICT_REC_HEADER_SIZE + length;
-    if (next > total) break;
-    if (records[pos] == DICT_REC_EXTENDED)
-      out += AnsiToUtf8(
-          reinterpret_cast<const char*>(records + pos + DICT_REC_HEADER_SIZE),
-          length);
-    pos = next;
+  for (engine::ResultRecord r; records.Next(&r);) {
+    if (r.type == DICT_REC_EXTENDED)
+      out += AnsiToUtf8(reinterpret_cast<const char*>(r.payload), r.length);
   }
   return out;
 }
