@@ -7,28 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "component/dictionary.h"
+#include "component/part_of_speech.h"
 #include "engine/format.h"
 #include "platform/codepage.h"
 
 namespace {
-
-struct PartOfSpeech {
-  const char* abbreviation;
-  int32_t length;
-};
-
-// Row N (1-based) is shown for marker N; no marker selects the last row.
-const PartOfSpeech kPartOfSpeechTable[] = {
-    {"n.", 2},    {"v.", 2},    {"a.", 2},     {"ad.", 3},    {"vi.", 3},
-    {"vt.", 3},   {"pl.", 3},   {"vbl.", 4},   {"int.", 4},   {"art.", 4},
-    {"aux.", 4},  {"num.", 4},  {"conj.", 5},  {"prep.", 5},  {"pron.", 5},
-    {"st.", 3},   {"adj.", 4},  {"adv.", 4},   {"pr.", 3},    {"abbr.", 5},
-    {"infml.", 6},
-};
-static_assert(sizeof(kPartOfSpeechTable) / sizeof(kPartOfSpeechTable[0]) ==
-              21);
 
 constexpr unsigned char kPlainOpening = 32;
 constexpr unsigned char kSemicolon = ';';
@@ -112,10 +98,11 @@ void CDictionary::AppendSegment(const unsigned char* segment, int length,
   if (openingByte >= DICT_TEXT_POS_FIRST && openingByte <= DICT_TEXT_POS_LAST) {
     char* expanded = ExpandEllipses(segment, length);
     if (expanded == nullptr) return;  // the whole group is left out
-    const PartOfSpeech& pos = kPartOfSpeechTable[openingByte - 1];
+    const std::string_view abbreviation =
+        lexora::kPartOfSpeechTable[openingByte - DICT_TEXT_POS_FIRST];
     // A sense group's pieces go in byte for byte.
-    AppendBytes(m_szExplain, sizeof(m_szExplain), pos.abbreviation,
-                pos.length);
+    AppendBytes(m_szExplain, sizeof(m_szExplain), abbreviation.data(),
+                static_cast<int>(abbreviation.size()));
     AppendBytes(m_szExplain, sizeof(m_szExplain), expanded,
                 static_cast<int>(std::strlen(expanded)));
     AppendBytes(m_szExplain, sizeof(m_szExplain), ";", 1);
