@@ -8,6 +8,7 @@
 #include <string>
 
 #include "component/default_path.h"
+#include "component/inflection.h"
 #include "engine/dict_engine.h"
 #include "engine/format.h"
 #include "platform/bstr.h"
@@ -190,4 +191,21 @@ const unsigned char* CDictionary::LastResult() const {
 
 int32_t CDictionary::LastResultLength() const {
   return static_cast<int32_t>(m_LastRecords.size());
+}
+
+// The inflection fallback, over the engine.
+
+int CDictionary::FindInflectedForm(const char* word, char* buffer,
+                                   int bufferSize) {
+  return lexora::FindInflectedForm(
+             word, buffer, bufferSize,
+             [this](const char* form) { return WordExists(form); })
+             ? 1
+             : 0;
+}
+
+bool CDictionary::WordExists(const char* candidate) {
+  if (m_pEngine == nullptr) return false;
+  int size = 0;
+  return m_pEngine->Lookup(candidate, nullptr, &size, 2) == DICT_OK;
 }

@@ -51,7 +51,8 @@ class CDictionary {
  private:
   friend class CDictionaryProbe;  // tests reach the private operations
 
-  // Inflection fallback.
+  // The inflection fallback (component/inflection.h), each form tried by
+  // asking the engine whether it holds it.
   int FindInflectedForm(const char* word, char* buffer, int bufferSize);
   bool WordExists(const char* candidate);
 

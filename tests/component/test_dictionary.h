@@ -110,10 +110,6 @@ class CDictionaryProbe {
   static std::string Title(const CDictionary& d) { return d.m_szTitle; }
   static std::string Phonetic(const CDictionary& d) { return d.m_szPhonetic; }
   static std::string Explain(const CDictionary& d) { return d.m_szExplain; }
-  static int FindInflectedForm(CDictionary& d, const char* word, char* buffer,
-                               int size) {
-    return d.FindInflectedForm(word, buffer, size);
-  }
   static void AppendMbcs(char* dest, size_t destSize, const std::string& src,
                          int count) {
     CDictionary::AppendMbcs(dest, destSize, src.data(), count);
