@@ -1,9 +1,11 @@
 // The part-of-speech abbreviations of entry texts. A byte from 1 to 20 in an
 // entry text opens a sense group, which the formatter shows behind the
-// abbreviation of that row; the source format writes a sense line with it.
+// abbreviation of that row; the source format writes a sense line with it,
+// and the default dictionary's importer counts what a host will show.
 //
 // Data only: this header needs nothing but the marker bytes' range, so that
-// the writer can share the table without the rest of the component.
+// the writer and the importer share the table without the rest of the
+// component.
 #ifndef LEXORA_COMPONENT_PART_OF_SPEECH_H_
 #define LEXORA_COMPONENT_PART_OF_SPEECH_H_
 
