@@ -8,6 +8,7 @@
 #include <string>
 
 #include "component/default_path.h"
+#include "component/inflection.h"
 #include "engine/dict_engine.h"
 #include "engine/format.h"
 #include "platform/bstr.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr int kWorkBufferSize = 512;
 // A new result buffer gets this much more than the result needs.
 constexpr size_t kResultSlack = 64;
+
+// A byte count given as a signed number: one below 0 counts nothing.
+size_t ByteCount(int32_t n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 // The units of s up to its first NUL character.
 size_t UnitsBeforeNul(BSTR s) {
@@ -190,4 +194,60 @@ const unsigned char* CDictionary::LastResult() const {
 
 int32_t CDictionary::LastResultLength() const {
   return static_cast<int32_t>(m_LastRecords.size());
+}
+
+// The inflection fallback and the formatter, over the engine and the
+// object's own fields.
+
+int CDictionary::FindInflectedForm(const char* word, char* buffer,
+                                   int bufferSize) {
+  return lexora::FindInflectedForm(
+             word, buffer, bufferSize,
+             [this](const char* form) { return WordExists(form); })
+             ? 1
+             : 0;
+}
+
+bool CDictionary::WordExists(const char* candidate) {
+  if (m_pEngine == nullptr) return false;
+  int size = 0;
+  return m_pEngine->Lookup(candidate, nullptr, &size, 2) == DICT_OK;
+}
+
+lexora::EntryTextFields CDictionary::TextFields() {
+  return {m_szTitle, m_szPhonetic, m_szExplain,
+          lexora::platform::AnsiCodePage()};
+}
+
+void CDictionary::FormatResult() {
+  lexora::FormatResult(m_pResult, ByteCount(m_nResultLen), TextFields());
+}
+
+void CDictionary::FormatEntry(const unsigned char* payload, int length) {
+  lexora::FormatEntry(payload, ByteCount(length), TextFields());
+}
+
+void CDictionary::SplitEntryText(const unsigned char* text, int length) {
+  lexora::SplitEntryText(text, ByteCount(length), TextFields());
+}
+
+bool CDictionary::IsSeparator(unsigned char c, unsigned char phoneticState) {
+  return lexora::IsSeparator(c, phoneticState);
+}
+
+void CDictionary::AppendSegment(const unsigned char* segment, int length,
+                                unsigned char openingByte) {
+  lexora::AppendSegment(segment, ByteCount(length), openingByte, TextFields());
+}
+
+char* CDictionary::ExpandEllipses(const unsigned char* bytes, int count) {
+  return count < 0 ? nullptr
+                   : lexora::ExpandEllipses(bytes, ByteCount(count)).release();
+}
+
+void CDictionary::AppendMbcs(char* dest, size_t destSize, const char* source,
+                             int count) {
+  if (dest == nullptr) return;
+  lexora::AppendMbcs({dest, destSize}, source, ByteCount(count),
+                     lexora::platform::AnsiCodePage());
 }

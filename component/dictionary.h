@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "component/entry_format.h"
 #include "platform/win_types.h"
 
 class CDictEngineBase;
@@ -49,31 +50,28 @@ class CDictionary {
   virtual CDictEngineBase* CreateEngine();
 
  private:
-  friend class CDictionaryProbe;  // tests reach the private operations
+  friend class CDictionaryProbe;  // tests read m_nOpenCount
 
-  // Inflection fallback.
+  // The inflection fallback (component/inflection.h), each form tried by
+  // asking the engine whether it holds it.
   int FindInflectedForm(const char* word, char* buffer, int bufferSize);
   bool WordExists(const char* candidate);
 
-  // Entry text formatting.
+  // The entry formatter (component/entry_format.h), writing the three text
+  // fields below in the ANSI code page. Lookup runs FormatResult; the
+  // other steps forward to the formatter's steps of the same names.
+  lexora::EntryTextFields TextFields();
   void FormatResult();
   void FormatEntry(const unsigned char* payload, int length);
   void SplitEntryText(const unsigned char* text, int length);
   static bool IsSeparator(unsigned char c, unsigned char phoneticState);
   void AppendSegment(const unsigned char* segment, int length,
                      unsigned char openingByte);
+  // A copy of the bytes with every 26 written as "..."; the caller frees it
+  // with free(). Null when memory runs out.
   static char* ExpandEllipses(const unsigned char* bytes, int count);
-  // Appends to the NUL-ended text in dest, a field of destSize bytes; what
-  // does not fit is cut at a whole character. A lead byte left without its
-  // trail byte, at the end of dest or of what is appended, is dropped.
   static void AppendMbcs(char* dest, size_t destSize, const char* source,
                          int count);
-  // Appends the bytes as they are: a lead byte at the end of dest pairs
-  // with the first byte appended, and one at the end of source stays.
-  // Only where the room of dest ends the text is it cut at a whole
-  // character.
-  static void AppendBytes(char* dest, size_t destSize, const char* source,
-                          int count);
 
   CDictEngineBase* m_pEngine;
   unsigned char* m_pResult;

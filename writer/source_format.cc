@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "component/part_of_speech.h"
 #include "engine/format.h"
 #include "platform/codepage.h"
 
@@ -23,12 +24,15 @@ std::string WideToCodePage(unsigned cp, const std::u16string& w,
       cp, reinterpret_cast<const OLECHAR*>(w.data()), w.size(), lossy);
 }
 
-// Row N holds the abbreviation that marker byte N stands for.
-constexpr const char* kPartsOfSpeech[DICT_TEXT_POS_LAST + 1] = {
-    nullptr, "n.",   "v.",   "a.",   "ad.",   "vi.",   "vt.",
-    "pl.",   "vbl.", "int.", "art.", "aux.",  "num.",  "conj.",
-    "prep.", "pron.", "st.",  "adj.", "adv.", "pr.",   "abbr.",
-};
+// "n. v. ... abbr.": the abbreviations a sense line may begin with.
+std::string SenseLineAbbreviations() {
+  std::string out;
+  for (int m = DICT_TEXT_POS_FIRST; m <= DICT_TEXT_POS_LAST; ++m) {
+    if (!out.empty()) out += ' ';
+    out += PartOfSpeechAbbreviation(static_cast<unsigned char>(m));
+  }
+  return out;
+}
 
 // Where a text stands decides its escapes: only entry texts know the
 // ellipsis, only head words start in column 0.
@@ -279,12 +283,6 @@ bool ParseNumber(std::string_view s, unsigned long max, unsigned long* v) {
 
 }  // namespace
 
-const char* PartOfSpeechAbbreviation(unsigned char marker) {
-  if (marker < DICT_TEXT_POS_FIRST || marker > DICT_TEXT_POS_LAST)
-    return nullptr;
-  return kPartsOfSpeech[marker];
-}
-
 bool ParseSource(const std::string& text, unsigned codePageOverride,
                  unsigned defaultCodePage, SourceDocument* doc,
                  std::vector<SourceError>* errors, size_t maxErrors) {
@@ -456,13 +454,13 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
       const std::string_view token = part.substr(0, space);
       int marker = 0;
       for (int m = DICT_TEXT_POS_FIRST; m <= DICT_TEXT_POS_LAST; ++m)
-        if (token == kPartsOfSpeech[m]) marker = m;
+        if (token == PartOfSpeechAbbreviation(static_cast<unsigned char>(m)))
+          marker = m;
       if (marker == 0) {
         entryError("'" + std::string(token) +
                           "' is no part of speech; a sense line begins with "
-                          "one of n. v. a. ad. vi. vt. pl. vbl. int. art. "
-                          "aux. num. conj. prep. pron. st. adj. adv. pr. "
-                          "abbr. and a blank; plain text begins with '-'");
+                          "one of " + SenseLineAbbreviations() +
+                          " and a blank; plain text begins with '-'");
         continue;
       }
       if (!decoder.Decode(rest(part, token.size()), Context::kEntryText,
@@ -517,7 +515,7 @@ std::string PrintSource(const SourceDocument& doc) {
       if (c >= DICT_TEXT_POS_FIRST && c <= DICT_TEXT_POS_LAST) {
         const std::string body =
             Encode(t.substr(i + 1, j - i - 1), cp, Context::kEntryText);
-        out += std::string("  ") + kPartsOfSpeech[c] +
+        out += std::string("  ") + PartOfSpeechAbbreviation(c) +
                (body.empty() ? "" : " " + body) + "\n";
       } else {
         const std::string body = Encode(t.substr(i, j - i), cp, Context::kEntryText);

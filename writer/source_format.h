@@ -43,10 +43,6 @@ struct SourceError {
   std::string message;
 };
 
-// The part-of-speech abbreviation of marker 1..20 ("n.", "vt.", ...), or
-// null for any other byte.
-const char* PartOfSpeechAbbreviation(unsigned char marker);
-
 // Parses source text. The texts are converted to codePageOverride when it
 // is nonzero, else to the code page that the source's %codepage names,
 // else to defaultCodePage; doc->codePage tells which. Returns false when

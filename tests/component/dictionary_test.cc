@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "engine/format.h"
+#include "tests/component/system_paths.h"
 #include "tests/component/test_dictionary.h"
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace lexora::test {
 namespace {
@@ -278,27 +275,21 @@ TEST_F(DictionaryTest, OpenPathsAsTheEngineGetsThem) {
   EXPECT_EQ(d_.Open(MakeBstr(nul).get()), S_OK);
   EXPECT_EQ(d_.Open(MakeBstr(u"").get()), S_OK);  // the engine judges it
   std::vector<std::string> want = {"a.dic", ""};
-#if !defined(_WIN32)
-  // File names are UTF-8 here, whatever the ANSI code page.
-  EXPECT_EQ(d_.Open(MakeBstr(u"/tmp/\u4e2d.dic").get()), S_OK);
-  want.push_back("/tmp/\xE4\xB8\xAD.dic");
-#endif
+  for (const PathCase& c : SystemPathCases()) {
+    EXPECT_EQ(d_.Open(MakeBstr(c.given).get()), S_OK);
+    want.push_back(c.engineGets);
+  }
   EXPECT_EQ(script_.openPaths, want);
 }
 
-#if !defined(_WIN32)
 TEST_F(DictionaryTest, NullPathOpensDefaultDictionaryNextToTheModule) {
   // The component is linked into this test program, its module.
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  ASSERT_GT(n, 0);
-  std::string dir(exe, static_cast<size_t>(n));
-  dir.resize(dir.rfind('/') + 1);
+  const std::string dir = TestProgramFolder();
+  ASSERT_FALSE(dir.empty());
   if (dir.size() + 10 > 260) GTEST_SKIP() << "build folder too deep";
   EXPECT_EQ(d_.Open(nullptr), S_OK);
   EXPECT_EQ(script_.openPaths, std::vector<std::string>{dir + "dmlex.dic"});
 }
-#endif
 
 TEST_F(DictionaryTest, GettersAndLanguageIds) {
   EXPECT_EQ(d_.GetTitle(nullptr), E_POINTER);

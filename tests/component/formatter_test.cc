@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "component/entry_format.h"
 #include "platform/codepage.h"
 #include "tests/component/test_dictionary.h"
 
@@ -15,6 +16,31 @@ namespace lexora::test {
 namespace {
 
 using namespace std::string_literals;
+
+// Fields with the room of a dictionary object's.
+struct Fields {
+  char title[64] = {};
+  char phonetic[64] = {};
+  char explain[256] = {};
+
+  // Whether each field holds its NUL within its room.
+  bool Ended() const {
+    return std::memchr(title, 0, sizeof(title)) != nullptr &&
+           std::memchr(phonetic, 0, sizeof(phonetic)) != nullptr &&
+           std::memchr(explain, 0, sizeof(explain)) != nullptr;
+  }
+};
+
+// Formats the records into the fields in code page cp, as a lookup would
+// have left them: in a buffer of exactly their size, so that a read past
+// them is caught.
+void Format(Fields& f, const std::string& records, unsigned int cp = 1252) {
+  std::unique_ptr<unsigned char[]> buffer(
+      new unsigned char[std::max<size_t>(records.size(), 1)]);
+  std::memcpy(buffer.get(), records.data(), records.size());
+  FormatResult(buffer.get(), records.size(),
+               {f.title, f.phonetic, f.explain, cp});
+}
 
 struct TextCase {
   const char* name;
@@ -29,12 +55,11 @@ class EntryTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(EntryTextTest, SplitsIntoPhoneticAndExplanation) {
   const TextCase& c = GetParam();
-  EngineScript script;
-  TestDictionary d(&script);
-  CDictionaryProbe::Format(d, EntryRecord("w", c.text));
-  EXPECT_EQ(CDictionaryProbe::Title(d), "w");
-  EXPECT_EQ(CDictionaryProbe::Phonetic(d), c.phonetic);
-  EXPECT_EQ(CDictionaryProbe::Explain(d), c.explain);
+  Fields f;
+  Format(f, EntryRecord("w", c.text));
+  EXPECT_EQ(std::string(f.title), "w");
+  EXPECT_EQ(std::string(f.phonetic), c.phonetic);
+  EXPECT_EQ(std::string(f.explain), c.explain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,12 +98,9 @@ TEST(PartOfSpeechTest, EveryMarkerHasItsAbbreviation) {
                             "st.",  "adj.", "adv.",  "pr.",   "abbr."};
   for (int marker = 1; marker <= 20; ++marker) {
     SCOPED_TRACE(marker);
-    EngineScript script;
-    TestDictionary d(&script);
-    CDictionaryProbe::Format(
-        d, EntryRecord("w", std::string(1, static_cast<char>(marker)) + "x"));
-    EXPECT_EQ(CDictionaryProbe::Explain(d),
-              std::string(expected[marker - 1]) + "x;");
+    Fields f;
+    Format(f, EntryRecord("w", std::string(1, static_cast<char>(marker)) + "x"));
+    EXPECT_EQ(std::string(f.explain), std::string(expected[marker - 1]) + "x;");
   }
 }
 
@@ -96,14 +118,13 @@ class RecordWalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(RecordWalkTest, FormatsEntryRecordsOnly) {
   const WalkCase& c = GetParam();
-  EngineScript script;
-  TestDictionary d(&script);
+  Fields f;
   // Texts of an earlier entry must not survive a new format.
-  CDictionaryProbe::Format(d, EntryRecord("old", "\x19old\x19\x01old"s));
-  CDictionaryProbe::Format(d, c.records);
-  EXPECT_EQ(CDictionaryProbe::Title(d), c.title);
-  EXPECT_EQ(CDictionaryProbe::Phonetic(d), c.phonetic);
-  EXPECT_EQ(CDictionaryProbe::Explain(d), c.explain);
+  Format(f, EntryRecord("old", "\x19old\x19\x01old"s));
+  Format(f, c.records);
+  EXPECT_EQ(std::string(f.title), c.title);
+  EXPECT_EQ(std::string(f.phonetic), c.phonetic);
+  EXPECT_EQ(std::string(f.explain), c.explain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,78 +167,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldRoomTest, LongTextsAreCutToTheirFields) {
-  EngineScript script;
-  TestDictionary d(&script);
+  Fields f;
   const std::string head(200, 'h');
   const std::string phonetic(100, 'p');
   std::string text = "\x19" + phonetic + "\x19";
   for (int i = 0; i < 40; ++i) text += "\x01sense";
-  CDictionaryProbe::Format(d, EntryRecord(head, text));
-  EXPECT_EQ(CDictionaryProbe::Title(d), std::string(63, 'h'));
-  EXPECT_EQ(CDictionaryProbe::Phonetic(d), std::string(63, 'p'));
+  Format(f, EntryRecord(head, text));
+  EXPECT_EQ(std::string(f.title), std::string(63, 'h'));
+  EXPECT_EQ(std::string(f.phonetic), std::string(63, 'p'));
   std::string explain;
   for (int i = 0; i < 40; ++i) explain += "n.sense;";
-  EXPECT_EQ(CDictionaryProbe::Explain(d), explain.substr(0, 255));
+  EXPECT_EQ(std::string(f.explain), explain.substr(0, 255));
 }
-
-// Sets the ANSI code page for one test where the platform lets a process
-// choose it; tests that need it skip where it cannot be chosen.
-class ScopedCodePage {
- public:
-  explicit ScopedCodePage(const char* cp) {
-    const char* old = std::getenv("LEXORA_CODEPAGE");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-#if !defined(_WIN32)
-    setenv("LEXORA_CODEPAGE", cp, 1);
-#else
-    (void)cp;  // Windows uses the system's ANSI code page
-#endif
-  }
-  ~ScopedCodePage() {
-#if !defined(_WIN32)
-    if (had_)
-      setenv("LEXORA_CODEPAGE", old_.c_str(), 1);
-    else
-      unsetenv("LEXORA_CODEPAGE");
-#endif
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // Two characters of code page 936.
 const std::string kZhong = "\xD6\xD0";
 const std::string kWen = "\xCE\xC4";
 
+// Whether this system knows the lead bytes of code page 936.
+bool HasCodePage936() { return platform::IsDoubleByteCodePage(936); }
+
 TEST(FieldRoomTest, DoubleByteTextIsCutAtAWholeCharacter) {
-  ScopedCodePage cp("936");
-  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
-  EngineScript script;
-  TestDictionary d(&script);
+  if (!HasCodePage936()) GTEST_SKIP() << "code page 936 unknown here";
+  Fields f;
   std::string phonetic, explain;
   for (int i = 0; i < 40; ++i) phonetic += kZhong;
   for (int i = 0; i < 200; ++i) explain += kWen;
-  CDictionaryProbe::Format(
-      d, EntryRecord("a", "\x19" + phonetic + "\x19" + explain));
+  Format(f, EntryRecord("a", "\x19" + phonetic + "\x19" + explain), 936);
   // 63 bytes of room hold 31 characters; 255 bytes hold 127.
   std::string wantPhonetic, wantExplain;
   for (int i = 0; i < 31; ++i) wantPhonetic += kZhong;
   for (int i = 0; i < 127; ++i) wantExplain += kWen;
-  EXPECT_EQ(CDictionaryProbe::Phonetic(d), wantPhonetic);
-  EXPECT_EQ(CDictionaryProbe::Explain(d), wantExplain);
+  EXPECT_EQ(std::string(f.phonetic), wantPhonetic);
+  EXPECT_EQ(std::string(f.explain), wantExplain);
 }
 
 // AppendMbcs keeps whole characters only; AppendBytes copies bytes as
 // they are and cuts at a whole character only where the room ends.
 TEST(AppendTest, DoubleByteRules) {
-  ScopedCodePage cp("936");
-  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
-  using Append = void (*)(char*, size_t, const std::string&, int);
-  const Append mbcs = CDictionaryProbe::AppendMbcs;
-  const Append bytes = CDictionaryProbe::AppendBytes;
+  if (!HasCodePage936()) GTEST_SKIP() << "code page 936 unknown here";
+  using Append = void (*)(std::span<char>, const char*, size_t, unsigned int);
+  const Append mbcs = AppendMbcs;
+  const Append bytes = AppendBytes;
   struct Case {
     const char* name;
     Append append;
@@ -252,8 +243,9 @@ TEST(AppendTest, DoubleByteRules) {
     SCOPED_TRACE(c.name);
     char field[64] = {};
     std::memcpy(field, c.dest.data(), c.dest.size());
-    c.append(field, c.room, c.source,
-             c.count >= 0 ? c.count : static_cast<int>(c.source.size()));
+    c.append({field, c.room}, c.source.data(),
+             c.count >= 0 ? static_cast<size_t>(c.count) : c.source.size(),
+             936);
     EXPECT_EQ(std::string(field), c.want);
   }
 }
@@ -262,20 +254,17 @@ TEST(AppendTest, DoubleByteRules) {
 // double-byte code page a lead byte without its trail byte stays in the
 // title, and one at the end of a sense group pairs with the ";" after it.
 TEST(FieldRoomTest, TitleAndSenseGroupsKeepTheirBytes) {
-  ScopedCodePage cp("936");
-  if (platform::AnsiCodePage() != 936) GTEST_SKIP() << "ANSI code page fixed";
-  EngineScript script;
-  TestDictionary d(&script);
-  CDictionaryProbe::Format(d, EntryRecord("ab\xD6", "\x01x\xD6;y"));
-  EXPECT_EQ(CDictionaryProbe::Title(d), "ab\xD6");
-  EXPECT_EQ(CDictionaryProbe::Explain(d), "n.x\xD6;y");
+  if (!HasCodePage936()) GTEST_SKIP() << "code page 936 unknown here";
+  Fields f;
+  Format(f, EntryRecord("ab\xD6", "\x01x\xD6;y"), 936);
+  EXPECT_EQ(std::string(f.title), "ab\xD6");
+  EXPECT_EQ(std::string(f.explain), "n.x\xD6;y");
 }
 
 TEST(AppendMbcsTest, SingleByteCodePageKeepsHighBytes) {
-  ScopedCodePage cp("1252");
   char field[8] = {};
   // 0xD6 is a letter in 1252, not a lead byte.
-  CDictionaryProbe::AppendMbcs(field, sizeof(field), "\xD6\xD0\xD6", 3);
+  AppendMbcs(field, "\xD6\xD0\xD6", 3, 1252);
   EXPECT_EQ(std::string(field), "\xD6\xD0\xD6");
 }
 
@@ -283,12 +272,10 @@ TEST(AppendMbcsTest, SingleByteCodePageKeepsHighBytes) {
 // nothing outside them (the sanitizer build checks) and every field stays
 // NUL-ended within its room.
 TEST(FormatterTest, RandomRecordsStayInBounds) {
-  for (const char* cp : {"1252", "936"}) {
+  for (const unsigned int cp : {1252u, 936u}) {
     SCOPED_TRACE(cp);
-    ScopedCodePage scoped(cp);
     std::mt19937 random(20261214);
-    EngineScript script;
-    TestDictionary d(&script);
+    Fields f;
     for (int round = 0; round < 3000; ++round) {
       std::string records(random() % 700, '\0');
       for (char& c : records) {
@@ -306,16 +293,20 @@ TEST(FormatterTest, RandomRecordsStayInBounds) {
         records[1] = static_cast<char>(len & 0xFF);
         records[2] = static_cast<char>(len >> 8);
       }
-      CDictionaryProbe::Format(d, records);
-      ASSERT_TRUE(CDictionaryProbe::FieldsEnded(d)) << "round " << round;
+      Format(f, records, cp);
+      ASSERT_TRUE(f.Ended()) << "round " << round;
     }
   }
 }
 
+// The object formats in the ANSI code page and gives its texts in UTF-16.
 TEST(FormatterTest, GettersGiveTheTextsInUtf16) {
   EngineScript script;
+  script.entries["caf\xE9"] =
+      EntryRecord("caf\xE9", "\x19" "ka'fei\x19\x01\x80 5"s);
   TestDictionary d(&script);
-  CDictionaryProbe::Format(d, EntryRecord("caf\xE9", "\x19" "ka'fei\x19\x01\x80 5"s));
+  ASSERT_EQ(d.Open(MakeBstr(u"any").get()), S_OK);
+  ASSERT_EQ(d.Lookup(MakeBstr(u"caf\u00e9").get(), 0), S_OK);
   const Texts t = ReadTexts(d);
   EXPECT_EQ(t.title, u"caf\u00e9");
   EXPECT_EQ(t.phonetic, u"ka'fei");

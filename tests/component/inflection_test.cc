@@ -4,12 +4,44 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "component/inflection.h"
+#include "engine/format.h"
+#include "platform/codepage.h"
 #include "tests/component/test_dictionary.h"
 
 namespace lexora::test {
 namespace {
+
+// Forms a dictionary holds, matched with A-Z folded as the object's tries
+// match them; keeps every form it is asked about, in order.
+class HeldForms {
+ public:
+  explicit HeldForms(std::vector<std::string> held = {})
+      : held_(std::move(held)) {}
+
+  FormIsHeld Ask() {
+    return [this](const char* form) {
+      tries.push_back(form);
+      for (const std::string& h : held_)
+        if (Folded(h) == Folded(form)) return true;
+      return false;
+    };
+  }
+
+  std::vector<std::string> tries;
+
+ private:
+  static std::string Folded(std::string s) {
+    for (char& c : s)
+      c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
+    return s;
+  }
+
+  std::vector<std::string> held_;
+};
 
 struct InflectionCase {
   const char* name;
@@ -26,17 +58,31 @@ class InflectionTest : public ::testing::TestWithParam<InflectionCase> {};
 
 TEST_P(InflectionTest, TriesFormsInRuleOrderUntilOneIsHeld) {
   const InflectionCase& c = GetParam();
+  HeldForms held(c.held);
+  char buffer[512];
+  EXPECT_EQ(FindInflectedForm(c.word.c_str(), buffer, sizeof(buffer),
+                              held.Ask()),
+            c.result == 1);
+  EXPECT_EQ(std::string(buffer), c.buffer);
+  EXPECT_EQ(held.tries, c.tries);
+}
+
+// The object asks its engine about each form with a size call in mode 2,
+// whatever the host's flag, then looks up the form the fallback left.
+TEST_P(InflectionTest, ObjectTriesEachFormAsASizeCallWithFlag2) {
+  const InflectionCase& c = GetParam();
   EngineScript script;
   for (const std::string& h : c.held) script.entries[h] = EntryRecord(h, "x");
   TestDictionary d(&script);
   ASSERT_EQ(d.Open(MakeBstr(u"any").get()), S_OK);
-  char buffer[512];
-  EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, c.word.c_str(), buffer,
-                                                sizeof(buffer)),
-            c.result);
-  EXPECT_EQ(std::string(buffer), c.buffer);
-  EXPECT_EQ(script.SizeTries(), c.tries);
-  EXPECT_EQ(script.calls.size(), c.tries.size()) << "only size calls, flag 2";
+  const std::u16string word =
+      platform::AnsiToWide(c.word.data(), c.word.size());
+  EXPECT_EQ(d.Lookup(MakeBstr(word).get(), 1), c.result == 1 ? S_OK : S_FALSE);
+  std::vector<EngineCall> want;
+  for (const std::string& t : c.tries) want.push_back({t, false, 2});
+  want.push_back({c.buffer, false, 1});
+  if (c.result == 1) want.push_back({c.buffer, true, 1});
+  EXPECT_EQ(script.calls, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,50 +213,61 @@ TEST(InflectionRulesTest, EveryRuleGivesItsFormInTableOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EngineScript script;
-    TestDictionary d(&script);
-    ASSERT_EQ(d.Open(MakeBstr(u"any").get()), S_OK);
+    HeldForms held;
     char buffer[512];
-    EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, c.word.c_str(), buffer,
-                                                  sizeof(buffer)),
-              0);
+    EXPECT_FALSE(
+        FindInflectedForm(c.word.c_str(), buffer, sizeof(buffer), held.Ask()));
     EXPECT_EQ(std::string(buffer), c.word);
     std::vector<std::string> tries = {c.word};
     tries.insert(tries.end(), c.forms.begin(), c.forms.end());
-    EXPECT_EQ(script.SizeTries(), tries);
+    EXPECT_EQ(held.tries, tries);
   }
 }
 
 TEST(InflectionLengthTest, WordOf510BytesIsTriedAnd511IsNot) {
-  EngineScript script;
-  script.entries["x"] = EntryRecord("x", "x");
-  TestDictionary d(&script);
-  ASSERT_EQ(d.Open(MakeBstr(u"any").get()), S_OK);
+  HeldForms held({"x"});
 
   const std::string w510 = std::string(509, 'a') + "s";
   char buffer[512];
-  EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, w510.c_str(), buffer, 512),
-            0);
-  EXPECT_EQ(script.SizeTries(),
+  EXPECT_FALSE(FindInflectedForm(w510.c_str(), buffer, 512, held.Ask()));
+  EXPECT_EQ(held.tries,
             (std::vector<std::string>{w510, std::string(509, 'a')}));
   EXPECT_EQ(std::string(buffer), w510);
 
-  script.calls.clear();
+  held.tries.clear();
   const std::string w511 = std::string(510, 'a') + "s";
   std::memset(buffer, '#', sizeof(buffer));
-  EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, w511.c_str(), buffer, 512),
-            0);
-  EXPECT_TRUE(script.calls.empty());
+  EXPECT_FALSE(FindInflectedForm(w511.c_str(), buffer, 512, held.Ask()));
+  EXPECT_TRUE(held.tries.empty());
   EXPECT_EQ(std::string(buffer, sizeof(buffer)), std::string(512, '#'));
 }
 
+// An object without an engine holds nothing: it refuses the lookup before
+// any form is tried, and creates no engine for it.
 TEST(InflectionLengthTest, NoEngineHoldsNothing) {
+  HeldForms nothing;
+  char buffer[512];
+  EXPECT_FALSE(FindInflectedForm("stopped", buffer, 512, nothing.Ask()));
+  EXPECT_EQ(std::string(buffer), "stopped");
+
   EngineScript script;
   TestDictionary d(&script);
-  char buffer[512];
-  EXPECT_EQ(CDictionaryProbe::FindInflectedForm(d, "stopped", buffer, 512), 0);
-  EXPECT_EQ(std::string(buffer), "stopped");
+  EXPECT_EQ(d.Lookup(MakeBstr(u"stopped").get(), 0), S_FALSE);
   EXPECT_EQ(script.enginesCreated, 0);
+}
+
+// The walk knows only its table: rules of another table are tried in their
+// order, and one whose replacement would not fit where its suffix was is
+// never applied.
+TEST(InflectionRulesTest, WalksAnyTable) {
+  const InflectionRule rules[] = {
+      {"ox", "oxen!"}, {"ox", "ex"}, {"x", ""}, {"box", ""}};
+  HeldForms held;
+  char buffer[16];
+  EXPECT_FALSE(FindInflectedForm("BOX", buffer, sizeof(buffer), held.Ask(),
+                                 rules));
+  EXPECT_EQ(held.tries, (std::vector<std::string>{"BOX", "Bex", "BO"}));
+  EXPECT_EQ(std::string(buffer), "BOX");
 }
 
 }  // namespace

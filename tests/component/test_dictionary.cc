@@ -1,6 +1,5 @@
 #include "tests/component/test_dictionary.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -105,13 +104,3 @@ Texts ReadTexts(CDictionary& d) {
 }
 
 }  // namespace lexora::test
-
-void CDictionaryProbe::Format(CDictionary& d, const std::string& records) {
-  std::free(d.m_pResult);
-  // Exactly the records' size, so that a read past them is caught.
-  d.m_pResult = static_cast<unsigned char*>(
-      std::malloc(records.empty() ? 1 : records.size()));
-  std::memcpy(d.m_pResult, records.data(), records.size());
-  d.m_nResultLen = static_cast<int32_t>(records.size());
-  d.FormatResult();
-}

@@ -5,7 +5,6 @@
 #define LEXORA_TESTS_COMPONENT_TEST_DICTIONARY_H_
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,32 +101,9 @@ Texts ReadTexts(CDictionary& d);
 
 }  // namespace lexora::test
 
-// Reaches the private operations and fields of CDictionary.
+// Reads the open count of a CDictionary, which no method shows.
 class CDictionaryProbe {
  public:
-  // Formats the records as if a lookup had just written them.
-  static void Format(CDictionary& d, const std::string& records);
-  static std::string Title(const CDictionary& d) { return d.m_szTitle; }
-  static std::string Phonetic(const CDictionary& d) { return d.m_szPhonetic; }
-  static std::string Explain(const CDictionary& d) { return d.m_szExplain; }
-  static int FindInflectedForm(CDictionary& d, const char* word, char* buffer,
-                               int size) {
-    return d.FindInflectedForm(word, buffer, size);
-  }
-  static void AppendMbcs(char* dest, size_t destSize, const std::string& src,
-                         int count) {
-    CDictionary::AppendMbcs(dest, destSize, src.data(), count);
-  }
-  static void AppendBytes(char* dest, size_t destSize, const std::string& src,
-                          int count) {
-    CDictionary::AppendBytes(dest, destSize, src.data(), count);
-  }
-  // Whether each text field holds its NUL within its room.
-  static bool FieldsEnded(const CDictionary& d) {
-    return std::memchr(d.m_szTitle, 0, sizeof(d.m_szTitle)) != nullptr &&
-           std::memchr(d.m_szPhonetic, 0, sizeof(d.m_szPhonetic)) != nullptr &&
-           std::memchr(d.m_szExplain, 0, sizeof(d.m_szExplain)) != nullptr;
-  }
   static int32_t OpenCount(const CDictionary& d) { return d.m_nOpenCount; }
 };
 

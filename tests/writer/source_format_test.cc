@@ -271,15 +271,5 @@ TEST(SourceFormatTest, PrintedSourceReadsWell) {
   ExpectRoundTrip({E("", "kept"), E("a", "\\e")}, 1252);
 }
 
-TEST(SourceFormatTest, PartOfSpeechTable) {
-  const char* want[] = {"n.",   "v.",   "a.",    "ad.",   "vi.",
-                        "vt.",  "pl.",  "vbl.",  "int.",  "art.",
-                        "aux.", "num.", "conj.", "prep.", "pron.",
-                        "st.",  "adj.", "adv.",  "pr.",   "abbr."};
-  for (int m = 1; m <= 20; ++m) EXPECT_STREQ(PartOfSpeechAbbreviation(m), want[m - 1]);
-  EXPECT_EQ(PartOfSpeechAbbreviation(0), nullptr);
-  EXPECT_EQ(PartOfSpeechAbbreviation(21), nullptr);
-}
-
 }  // namespace
 }  // namespace lexora

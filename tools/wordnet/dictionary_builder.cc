@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "component/part_of_speech.h"
 #include "engine/format.h"
 
 namespace lexora::wordnet {
@@ -12,8 +13,6 @@ namespace {
 
 // Part-of-speech markers of the entry text: n. v. adj. adv.
 constexpr unsigned char kMarker[kPartsOfSpeech] = {1, 2, 17, 18};
-const char* const kAbbreviation[kPartsOfSpeech] = {"n.", "v.", "adj.",
-                                                   "adv."};
 constexpr char kEllipsis = static_cast<char>(DICT_TEXT_ELLIPSIS);
 constexpr char kPhonetic = static_cast<char>(DICT_TEXT_PHONETIC);
 constexpr size_t kNoCap = static_cast<size_t>(DICT_MAX_ENTRY_CONTENT);
@@ -101,7 +100,9 @@ size_t VisibleLength(const std::string& groups) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= DICT_TEXT_POS_FIRST && u <= DICT_TEXT_POS_LAST) {
       for (int p = 0; p < kPartsOfSpeech; ++p)
-        if (kMarker[p] == u) n += std::char_traits<char>::length(kAbbreviation[p]) + 1;
+        if (kMarker[p] == u)
+          n += std::char_traits<char>::length(
+                   PartOfSpeechAbbreviation(kMarker[p])) + 1;
     } else {
       n += c == kEllipsis ? 3 : 1;
     }
@@ -213,7 +214,7 @@ std::string FullText(const Lemma& lemma, const std::vector<Group>& order,
   std::string text;
   for (const Group& g : order) {
     std::string part = std::string(text.empty() ? "" : "\n") +
-                       kAbbreviation[g.pos];
+                       PartOfSpeechAbbreviation(kMarker[g.pos]);
     const std::vector<Sense>& senses = lemma.senses[g.pos];
     size_t lines = 0;
     for (size_t i = 0; i < senses.size(); ++i, ++lines) {
