@@ -6,6 +6,7 @@
 
 #include "component/part_of_speech.h"
 #include "engine/format.h"
+#include "engine/format_decode.h"
 #include "platform/codepage.h"
 
 namespace lexora {
@@ -42,17 +43,12 @@ void FormatResult(const unsigned char* records, size_t length,
   Clear(fields.phonetic);
   Clear(fields.title);
   Clear(fields.explain);
-  if (records == nullptr) return;
-  size_t position = 0;
   // A record whose header or payload would reach past the end is not
   // handled, and ends the walk.
-  while (length - position >= DICT_REC_HEADER_SIZE) {
-    const unsigned char* record = records + position;
-    const size_t payloadLength = DecodeFixed16(record + 1);
-    if (length - position - DICT_REC_HEADER_SIZE < payloadLength) break;
-    if (payloadLength != 0 && record[0] == DICT_REC_ENTRY)
-      FormatEntry(record + DICT_REC_HEADER_SIZE, payloadLength, fields);
-    position += DICT_REC_HEADER_SIZE + payloadLength;
+  engine::ResultRecordIterator walk(records, length);
+  for (engine::ResultRecord r; walk.Next(&r);) {
+    if (r.length != 0 && r.type == DICT_REC_ENTRY)
+      FormatEntry(r.payload, r.length, fields);
   }
 }
 
