@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/block_scan.h"
+#include "engine/format_decode.h"
 #include "engine/xfile/xfile.h"
 
 // The engine's own helpers for tables and blocks.
@@ -107,16 +108,16 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
 
   const bool letterSections =
       m_Header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS;
-  uint32_t tableStart = 0;
+  const uint32_t tableStart = BodyTablesStart(m_Header);
   std::memset(m_LetterSectionSizes, 0, sizeof(m_LetterSectionSizes));
   std::memset(m_LetterSectionOffsets, 0, sizeof(m_LetterSectionOffsets));
+  unsigned char letterSizes[DICT_LETTER_SIZES_BYTES] = {};
   if (letterSections) {
-    unsigned char sizes[DICT_LETTER_SIZES_BYTES] = {};
-    if (CF_ReadFile(m_hBody, sizes, 0, sizeof(sizes)) == 0)
+    if (CF_ReadFile(m_hBody, letterSizes, 0, sizeof(letterSizes)) == 0)
       return DICT_ERR_NOTFOUND;
     for (int i = 0; i < DICT_LETTERS; ++i)
-      m_LetterSectionSizes[i] = DecodeFixed16(sizes + 2 * i);
-    tableStart = static_cast<uint32_t>(DICT_LETTER_SIZES_BYTES);
+      m_LetterSectionSizes[i] =
+          DecodeFixed16(letterSizes + DICT_FIXED16_SIZE * i);
   }
 
   {
@@ -125,7 +126,7 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
         DICT_BUCKET_TABLE_BYTES)
       return DICT_ERR_NOTFOUND;
     for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
-      m_BucketTable[i] = DecodeFixed16(table + 2 * i);
+      m_BucketTable[i] = DecodeFixed16(table + DICT_FIXED16_SIZE * i);
   }
 
   std::unique_ptr<unsigned char[]> sizes(
@@ -138,22 +139,12 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
 
   // Every offset is 32-bit logical body arithmetic; a damaged header or
   // size table only makes later reads fail or come up short.
-  m_dwSubIndexStart = tableStart + DICT_SUBINDEX_AFTER_TABLES;
-  uint32_t at = m_dwSubIndexStart +
-                static_cast<uint32_t>(m_Header[DICT_HDR_SUBINDEX_REC_SIZE]) *
-                    (static_cast<uint32_t>(DecodeFixed16(
-                         m_Header + DICT_HDR_SUBINDEX_COUNT)) +
-                     1);
-  if (letterSections) {
-    for (int i = 0; i < DICT_LETTERS; ++i) {
-      m_LetterSectionOffsets[i] = at;
-      at += m_LetterSectionSizes[i];
-    }
-  }
-  for (int i = 0; i < DICT_BUCKETS; ++i) {
-    m_BucketOffsets[i] = at;
-    at += DecodeFixed32(sizes.get() + 4 * i);
-  }
-  m_BucketOffsets[DICT_BUCKETS] = at;
+  BodyLayout layout;
+  DecodeBodyLayout(m_Header, letterSizes, sizes.get(), &layout);
+  m_dwSubIndexStart = static_cast<uint32_t>(layout.subIndex);
+  for (int i = 0; i < DICT_LETTERS; ++i)
+    m_LetterSectionOffsets[i] = static_cast<uint32_t>(layout.letterSection[i]);
+  for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+    m_BucketOffsets[i] = static_cast<uint32_t>(layout.bucketData[i]);
   return DICT_OK;
 }

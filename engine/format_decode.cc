@@ -2,6 +2,31 @@
 
 namespace lexora::engine {
 
+void DecodeBodyLayout(const unsigned char* header,
+                      const unsigned char* letterSizes,
+                      const unsigned char* bucketSizes, BodyLayout* out) {
+  *out = BodyLayout();
+  out->letterSections = header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS;
+  out->bucketTable = BodyTablesStart(header);
+  out->bucketSizeTable = out->bucketTable + DICT_BUCKET_TABLE_BYTES;
+  out->subIndex = out->bucketTable + DICT_SUBINDEX_AFTER_TABLES;
+  out->subIndexSize =
+      uint64_t{header[DICT_HDR_SUBINDEX_REC_SIZE]} *
+      (uint64_t{DecodeFixed16(header + DICT_HDR_SUBINDEX_COUNT)} + 1);
+  uint64_t at = out->subIndex + out->subIndexSize;
+  if (out->letterSections) {
+    for (int i = 0; i < DICT_LETTERS; ++i) {
+      out->letterSection[i] = at;
+      at += DecodeFixed16(letterSizes + DICT_FIXED16_SIZE * i);
+    }
+  }
+  for (int i = 0; i < DICT_BUCKETS; ++i) {
+    out->bucketData[i] = at;
+    at += DecodeFixed32(bucketSizes + DICT_FIXED32_SIZE * i);
+  }
+  out->bucketData[DICT_BUCKETS] = at;
+}
+
 EntryDamage DecodeEntryBody(const unsigned char* body, size_t size,
                             EntryBody* out) {
   *out = EntryBody();

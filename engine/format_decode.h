@@ -17,6 +17,39 @@
 
 namespace lexora::engine {
 
+// The logical offset of the bucket table: after the letter-section sizes
+// in a file of kind 1, at the body's start otherwise.
+// REQUIRES: header holds DICT_HEADER_SIZE bytes.
+inline uint32_t BodyTablesStart(const unsigned char* header) {
+  return header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS
+             ? static_cast<uint32_t>(DICT_LETTER_SIZES_BYTES)
+             : 0;
+}
+
+// Where the parts of the body lie, by logical offset, as the header and
+// the size tables place them. The offsets are exact; a reader that counts
+// in 32 bits, as the engine does, takes them modulo 2^32, which is what
+// summing in 32 bits gives.
+struct BodyLayout {
+  bool letterSections = false;  // kind 1
+  uint64_t bucketTable = 0;
+  uint64_t bucketSizeTable = 0;
+  uint64_t subIndex = 0;
+  uint64_t subIndexSize = 0;    // SubIndexRecordSize x (count + 1)
+  uint64_t letterSection[DICT_LETTERS] = {};  // 0 without sections
+  // The start of each bucket's data; the last entry is the end of the
+  // bucket data.
+  uint64_t bucketData[DICT_BUCKET_TABLE_ENTRIES] = {};
+};
+
+// REQUIRES: header holds DICT_HEADER_SIZE bytes, bucketSizes the
+// BucketSizeTable (DICT_BUCKET_SIZES_BYTES), and letterSizes the
+// letter-section sizes (DICT_LETTER_SIZES_BYTES) when the header's kind is
+// 1; letterSizes is not read otherwise.
+void DecodeBodyLayout(const unsigned char* header,
+                      const unsigned char* letterSizes,
+                      const unsigned char* bucketSizes, BodyLayout* out);
+
 // A view of bytes read from the front. Each Get checks that its bytes are
 // there; a Get that fails consumes nothing and leaves *out untouched.
 class ByteCursor {

@@ -190,8 +190,7 @@ bool Checker::ReadHeader() {
 
 bool Checker::ReadTables() {
   const DictFigures& fig = result_.figures;
-  tableStart_ =
-      fig.kind == DICT_KIND_LETTER_SECTIONS ? DICT_LETTER_SIZES_BYTES : 0;
+  tableStart_ = engine::BodyTablesStart(header_);
   subIndexStart_ = tableStart_ + DICT_SUBINDEX_AFTER_TABLES;
   const unsigned char* tables = Body(0, subIndexStart_);
   if (tables == nullptr) {
@@ -205,14 +204,18 @@ bool Checker::ReadTables() {
   }
   if (tableStart_ != 0) {
     for (int i = 0; i < DICT_LETTERS; ++i)
-      letterSizes_[i] = DecodeFixed16(tables + 2 * i);
+      letterSizes_[i] = DecodeFixed16(tables + DICT_FIXED16_SIZE * i);
   }
   const unsigned char* bt = tables + tableStart_;
   const unsigned char* bs = bt + DICT_BUCKET_TABLE_BYTES;
   for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i) {
-    bucketTable_[i] = DecodeFixed16(bt + 2 * i);
-    bucketSizes_[i] = DecodeFixed32(bs + 4 * i);
+    bucketTable_[i] = DecodeFixed16(bt + DICT_FIXED16_SIZE * i);
+    bucketSizes_[i] = DecodeFixed32(bs + DICT_FIXED32_SIZE * i);
   }
+  // The parts after the sub-index follow one another as a reader places
+  // them: from the header's record size and count and the size tables.
+  engine::BodyLayout layout;
+  engine::DecodeBodyLayout(header_, tables, bs, &layout);
 
   if (bucketTable_[0] != 0) {
     Report(rule::kBucketTable, [&] {
@@ -242,10 +245,7 @@ bool Checker::ReadTables() {
     });
   }
 
-  // The parts after the sub-index follow one another as a reader places
-  // them: from the header's record size and count and the size tables.
-  uint64_t subIndexLength = uint64_t{fig.subIndexRecordSize} *
-                            (uint64_t{fig.subIndexRecordCount} + 1);
+  const uint64_t subIndexLength = layout.subIndexSize;
   if (Body(subIndexStart_, subIndexLength) == nullptr) {
     Report(rule::kBodySize, [&] {
       return std::string("the sub-index (" + Num(fig.subIndexRecordCount + 1) +
@@ -253,30 +253,25 @@ bool Checker::ReadTables() {
                          Num(bodyLength_) + " bytes)");
     });
   }
-  uint64_t g = subIndexStart_ + subIndexLength;
-  uint64_t lettersStart = g;
+  const uint64_t lettersStart = subIndexStart_ + subIndexLength;
+  const uint64_t dataStart = layout.bucketData[0];
   if (tableStart_ != 0) {
-    for (int i = 0; i < DICT_LETTERS; ++i) {
-      letterOffsets_[i] = g;
-      g += letterSizes_[i];
-    }
-    result_.figures.letterSectionBytes =
-        static_cast<uint32_t>(g - lettersStart);
-    lettersInBody_ = Body(lettersStart, g - lettersStart) != nullptr;
+    for (int i = 0; i < DICT_LETTERS; ++i)
+      letterOffsets_[i] = layout.letterSection[i];
+    const uint64_t letters = dataStart - lettersStart;
+    result_.figures.letterSectionBytes = static_cast<uint32_t>(letters);
+    lettersInBody_ = Body(lettersStart, letters) != nullptr;
     if (!lettersInBody_) {
       Report(rule::kBodySize, [&] {
-        return std::string("the letter sections (" + Num(g - lettersStart) +
+        return std::string("the letter sections (" + Num(letters) +
                            " bytes) run past the end of the body (" +
                            Num(bodyLength_) + " bytes)");
       });
     }
   }
-  uint64_t dataStart = g;
-  for (int i = 0; i < DICT_BUCKETS; ++i) {
-    bucketOffsets_[i] = g;
-    g += bucketSizes_[i];
-  }
-  bucketOffsets_[DICT_BUCKETS] = g;
+  for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+    bucketOffsets_[i] = layout.bucketData[i];
+  const uint64_t g = bucketOffsets_[DICT_BUCKETS];
   result_.figures.bucketDataLength = g - dataStart;
   if (g > bodyLength_) {
     Report(rule::kBodySize, [&] {

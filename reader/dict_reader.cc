@@ -96,38 +96,28 @@ bool Reader::Run(std::string* error) {
     if (bodyStart > size_) return Fail("the body starts past the end of the file");
     const Body body(file_ + bodyStart, size_ - bodyStart);
 
-    uint32_t tables = 0;
-    uint16_t sectionSizes[DICT_LETTERS] = {};
+    const uint32_t tables = engine::BodyTablesStart(h);
+    const unsigned char* letterSizes = nullptr;
     if (kind_ == 1) {
-      const unsigned char* p = body.At(0, DICT_LETTER_SIZES_BYTES);
-      if (!p) return Fail("the body is too short for its letter-section sizes");
-      for (int i = 0; i < DICT_LETTERS; ++i)
-        sectionSizes[i] = DecodeFixed16(p + 2 * i);
-      tables = DICT_LETTER_SIZES_BYTES;
+      letterSizes = body.At(0, DICT_LETTER_SIZES_BYTES);
+      if (!letterSizes)
+        return Fail("the body is too short for its letter-section sizes");
     }
     const unsigned char* t = body.At(tables, DICT_BUCKET_TABLE_BYTES);
     const unsigned char* s =
         body.At(tables + DICT_BUCKET_TABLE_BYTES, DICT_BUCKET_SIZES_BYTES);
     if (!t || !s) return Fail("the body is too short for its bucket tables");
     for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
-      bucketTable_[i] = DecodeFixed16(t + 2 * i);
+      bucketTable_[i] = DecodeFixed16(t + DICT_FIXED16_SIZE * i);
 
-    // Offsets as the engine computes them, in 32-bit arithmetic.
-    subIndexStart_ = tables + DICT_SUBINDEX_AFTER_TABLES;
-    uint32_t g = subIndexStart_ +
-                 uint32_t{h[DICT_HDR_SUBINDEX_REC_SIZE]} *
-                     (uint32_t{DecodeFixed16(h + DICT_HDR_SUBINDEX_COUNT)} + 1);
-    if (kind_ == 1) {
-      for (int i = 0; i < DICT_LETTERS; ++i) {
-        sectionOffsets_[i] = g;
-        g += sectionSizes[i];
-      }
-    }
-    for (int i = 0; i < DICT_BUCKETS; ++i) {
-      bucketOffsets_[i] = g;
-      g += DecodeFixed32(s + 4 * i);
-    }
-    bucketOffsets_[DICT_BUCKETS] = g;
+    // Offsets as the engine takes them, in 32-bit arithmetic.
+    engine::BodyLayout layout;
+    engine::DecodeBodyLayout(h, letterSizes, s, &layout);
+    subIndexStart_ = static_cast<uint32_t>(layout.subIndex);
+    for (int i = 0; i < DICT_LETTERS; ++i)
+      sectionOffsets_[i] = static_cast<uint32_t>(layout.letterSection[i]);
+    for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+      bucketOffsets_[i] = static_cast<uint32_t>(layout.bucketData[i]);
 
     const int bucketCount = DecodeFixed16(h + DICT_HDR_BUCKET_COUNT);
     const int limit = std::min(bucketCount - 1, DICT_BUCKETS);

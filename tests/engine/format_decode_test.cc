@@ -1,5 +1,6 @@
 // The format decoder on its own: every kind of damaged entry with the
-// reason it gives, sub-index records and result records at their limits.
+// reason it gives, the body's layout, sub-index records and result records
+// at their limits.
 // Blocks are held in buffers of exactly their size, so that a read past
 // the end shows under the sanitizers.
 #include "engine/format_decode.h"
@@ -224,6 +225,57 @@ TEST(SubIndexRecordTest, FieldsAndBlockRanges) {
     if (!c.ok) continue;
     EXPECT_EQ(range.begin, c.begin);
     EXPECT_EQ(range.end, c.end);
+  }
+}
+
+TEST(BodyLayoutTest, PartsFollowOneAnother) {
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    uint64_t bucketTable, bucketSizeTable, subIndex;
+  };
+  const std::vector<Case> cases = {
+      {"kind 0", 0, 0, 1354, 4062},
+      {"kind 1", 1, 52, 1406, 4114},
+      {"kind 2 has no sections", 2, 0, 1354, 4062},
+  };
+  std::vector<unsigned char> letters(DICT_LETTER_SIZES_BYTES);
+  EncodeFixed16(letters.data(), 10);                               // 'a'
+  EncodeFixed16(letters.data() + DICT_FIXED16_SIZE * 25, 0xFFFF);  // 'z'
+  // Bucket sizes that together pass 2^32: offsets stay exact.
+  std::vector<unsigned char> sizes(DICT_BUCKET_SIZES_BYTES);
+  EncodeFixed32(sizes.data(), 0xFFFFFFFF);
+  EncodeFixed32(sizes.data() + DICT_FIXED32_SIZE * 1, 2);
+  EncodeFixed32(sizes.data() + DICT_FIXED32_SIZE * 676, 99);  // not interpreted
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unsigned char header[DICT_HEADER_SIZE] = {};
+    header[DICT_HDR_KIND] = c.kind;
+    header[DICT_HDR_SUBINDEX_REC_SIZE] = 6;
+    EncodeFixed16(header + DICT_HDR_SUBINDEX_COUNT, 0xFFFF);
+    EXPECT_EQ(engine::BodyTablesStart(header), c.bucketTable);
+    engine::BodyLayout layout;
+    engine::DecodeBodyLayout(header, c.kind == 1 ? letters.data() : nullptr, sizes.data(),
+                             &layout);
+    EXPECT_EQ(layout.letterSections, c.kind == 1);
+    EXPECT_EQ(layout.bucketTable, c.bucketTable);
+    EXPECT_EQ(layout.bucketSizeTable, c.bucketSizeTable);
+    EXPECT_EQ(layout.subIndex, c.subIndex);
+    EXPECT_EQ(layout.subIndexSize, 6u * 65536u);
+    const uint64_t afterSubIndex = c.subIndex + 6u * 65536u;
+    uint64_t data = afterSubIndex;
+    if (c.kind == 1) {
+      EXPECT_EQ(layout.letterSection[0], afterSubIndex);
+      EXPECT_EQ(layout.letterSection[1], afterSubIndex + 10);
+      EXPECT_EQ(layout.letterSection[25], afterSubIndex + 10);
+      data += 10 + 0xFFFF;
+    } else {
+      EXPECT_EQ(layout.letterSection[0], 0u);
+    }
+    EXPECT_EQ(layout.bucketData[0], data);
+    EXPECT_EQ(layout.bucketData[1], data + 0xFFFFFFFFu);
+    EXPECT_EQ(layout.bucketData[2], data + 0xFFFFFFFFu + 2);
+    EXPECT_EQ(layout.bucketData[DICT_BUCKETS], data + 0xFFFFFFFFu + 2);
   }
 }
 
