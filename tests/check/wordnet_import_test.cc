@@ -159,9 +159,9 @@ Lemma MakeLemma(const std::string& word, int nouns, int verbs,
   l.word = word;
   for (int i = 0; i < nouns; ++i)
     l.senses[kNoun].push_back(
-        {std::string(senseLength, 'n') + std::to_string(i), {"an example"}});
+        {std::string(senseLength, 'n') + std::to_string(i), {"an example"}, {}});
   for (int i = 0; i < verbs; ++i)
-    l.senses[kVerb].push_back({std::string(senseLength, 'v') + std::to_string(i), {}});
+    l.senses[kVerb].push_back({std::string(senseLength, 'v') + std::to_string(i), {}, {}});
   l.tagCount[kNoun] = uses;
   return l;
 }
@@ -209,7 +209,7 @@ TEST(BuildEntriesTest, KeepsEveryLemmaOfAKeyThatOverflowsItsBlock) {
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
                            &report, &error))
       << error;
   EXPECT_EQ(entries.size(), data.lemmas.size());
@@ -244,7 +244,7 @@ TEST(BuildEntriesTest, FitsLongEntriesAndShowsEveryPartOfSpeechFirst) {
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), &entries, &report, &error));
+  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), nullptr, &entries, &report, &error));
   for (const WriterEntry& e : entries) {
     SCOPED_TRACE(e.headWord);
     EXPECT_LE(1 + e.headWord.size() + (e.hasExtended ? 3 : 0) + e.text.size(),
@@ -266,18 +266,20 @@ TEST(BuildEntriesTest, FitsLongEntriesAndShowsEveryPartOfSpeechFirst) {
 }
 
 TEST(BuildEntriesTest, GivesExtendedTextsToTheMostUsedWordsFirst) {
+  // Three senses of about 90 bytes: no explanation shows them all whole.
+  // (The texts differ: identical ones would share one copy.)
   WordNetData data;
-  data.lemmas.push_back(MakeLemma("apple", 3, 0, 40, 5));
-  data.lemmas.push_back(MakeLemma("arm", 3, 0, 40, 50));
-  data.lemmas.push_back(MakeLemma("axe", 3, 0, 40, 0));
-  data.lemmas.push_back(MakeLemma("bee", 3, 0, 40, 0));
-  data.lemmas.push_back(MakeLemma("3d", 3, 0, 40, 99));  // no letter section
+  data.lemmas.push_back(MakeLemma("apple", 3, 0, 90, 5));
+  data.lemmas.push_back(MakeLemma("arm", 3, 0, 91, 50));
+  data.lemmas.push_back(MakeLemma("axe", 3, 0, 92, 0));
+  data.lemmas.push_back(MakeLemma("bee", 3, 0, 90, 0));
+  data.lemmas.push_back(MakeLemma("3d", 3, 0, 90, 99));  // no letter section
   BuildOptions options;
-  options.maxLetterSection = 400;  // room for two texts of one letter
+  options.maxLetterSection = 700;  // room for two texts of one letter
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, &entries, &report,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, nullptr, &entries, &report,
                            &error));
   auto linked = [&](const char* w) { return FindEntry(entries, w)->hasExtended; };
   EXPECT_TRUE(linked("arm"));
@@ -285,8 +287,11 @@ TEST(BuildEntriesTest, GivesExtendedTextsToTheMostUsedWordsFirst) {
   EXPECT_FALSE(linked("axe"));
   EXPECT_TRUE(linked("bee"));
   EXPECT_FALSE(linked("3d"));
-  EXPECT_LE(report.extendedBytes[0], 400u);
+  EXPECT_LE(report.extendedBytes[0], 700u);
   EXPECT_EQ(report.extendedTexts, 3u);
+  // The first three senses come before any example.
+  const std::string& arm = FindEntry(entries, "arm")->extended;
+  EXPECT_NE(arm.find(std::string(91, 'n') + "2"), std::string::npos) << arm;
   EXPECT_EQ(WriteAndCheck(entries), "");
 }
 
@@ -300,22 +305,22 @@ TEST(BuildEntriesTest, IrregularFormsNameTheirBaseUnlessTheyAreHeadWords) {
       {"running", kVerb, {"run"}},   // a head word already
       {"went", kVerb, {"go"}},
       {"gone", kVerb, {"go"}},
-      {"axes", kNoun, {"ax", "axis"}},
+      {"axes", kNoun, {"ax", "axis"}},  // neither base is held
       {"same", kNoun, {"same"}},     // names only itself
   };
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
                            &report, &error));
   struct Want {
     const char* head;
     const char* text;  // nullptr: no entry of that head word
   } wants[] = {
-      {"mice", "\x01plural of mouse"},
-      {"went", "\x02past tense of go"},
-      {"gone", "\x02past participle of go"},
-      {"axes", "\x01plural of ax or axis"},
+      {"mice", "\x01plural of mouse: nnnnnnnnnn0"},
+      {"went", "\x02past tense of go: vvvvvvvvvv0"},
+      {"gone", "\x02past participle of go: vvvvvvvvvv0"},
+      {"axes", nullptr},
       {"running", nullptr},
       {"same", nullptr},
   };
@@ -328,9 +333,9 @@ TEST(BuildEntriesTest, IrregularFormsNameTheirBaseUnlessTheyAreHeadWords) {
     }
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text, w.text);
-    EXPECT_FALSE(e->hasExtended);
   }
-  EXPECT_EQ(report.irregularEntries, 4u);
+  EXPECT_EQ(report.irregularEntries, 3u);
+  EXPECT_EQ(report.formsWithoutBase, 2u);  // axes, same
   EXPECT_EQ(WriteAndCheck(entries), "");
 }
 
