@@ -29,6 +29,8 @@ constexpr size_t kShortestCut = 8;
 constexpr size_t kStarter = 32;
 // How many senses of a word its extended text holds first.
 constexpr size_t kLeadingSenses = 3;
+// The longest ending the dictionary object's suffix rules replace.
+constexpr size_t kLongestEnding = 7;
 // A letter section with less room than this takes no more texts.
 constexpr size_t kShortText = 32;
 
@@ -807,29 +809,43 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
   } else {
     std::vector<std::string> heads;
     for (size_t i = 0; i < lemmaCount; ++i) heads.push_back(drafts[i].head);
-    std::vector<std::string> pending = candidates, answers;
+    std::vector<std::string> pending = candidates, answers, check = candidates;
     report->formsChecked = candidates.size();
-    while (!pending.empty()) {
+    while (!check.empty()) {
       ++report->ruleRounds;
-      if (!rules->Run(heads, pending, &answers, error)) return false;
-      std::vector<std::string> still;
-      size_t added = 0;
-      for (size_t i = 0; i < pending.size(); ++i) {
-        const std::vector<Reading>& list = readings[pending[i]];
+      if (!rules->Run(heads, check, &answers, error)) return false;
+      std::set<std::string> added;  // lower case
+      for (size_t i = 0; i < check.size(); ++i) {
+        const std::vector<Reading>& list = readings[check[i]];
         bool right = !answers[i].empty();
         for (const Reading& r : list)
           right = right && Lower(drafts[r.base].head) == Lower(answers[i]) &&
                   showsFirstSense(r);
-        if (right) {
-          still.push_back(pending[i]);
-          continue;
-        }
-        entered.insert(pending[i]);
-        heads.push_back(spelling[pending[i]]);
-        ++added;
+        if (right) continue;
+        entered.insert(check[i]);
+        heads.push_back(spelling[check[i]]);
+        added.insert(check[i]);
       }
+      std::vector<std::string> still;
+      for (const std::string& f : pending)
+        if (!added.count(f)) still.push_back(f);
       pending = std::move(still);
-      if (added == 0) break;
+      // A new head word changes where a form lands only when the rules can
+      // reduce the form to it: the rules replace an ending of at most
+      // kLongestEnding bytes with a shorter one, so such a head word is
+      // shorter than the form and shares all of it but that ending. The
+      // check of the written file catches any other change.
+      check.clear();
+      for (const std::string& f : pending) {
+        const std::string stem = f.substr(0, f.size() > kLongestEnding
+                                                 ? f.size() - kLongestEnding : 0);
+        for (auto it = added.lower_bound(stem);
+             it != added.end() && it->compare(0, stem.size(), stem) == 0; ++it)
+          if (it->size() < f.size()) {
+            check.push_back(f);
+            break;
+          }
+      }
     }
     for (const std::string& form : pending) {
       const std::vector<Reading>& list = readings[form];
