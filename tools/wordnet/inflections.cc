@@ -30,9 +30,12 @@ bool ConsonantY(const std::string& w) {
   return w.size() >= 2 && w.back() == 'y' && !IsVowel(w[w.size() - 2]);
 }
 
-// -s and -es forms: plurals and third persons alike.
-std::string SForm(const std::string& w) {
-  if (NeedsEs(w)) return w + "es";
+// -s and -es forms: plurals and third persons alike; a verb in -o takes
+// -es (goes, does), a noun -s (photos: the exception lists hold potatoes).
+std::string SForm(const std::string& w, bool verb) {
+  if (NeedsEs(w) || (verb && w.size() >= 2 && w.back() == 'o' &&
+                     !IsVowel(w[w.size() - 2])))
+    return w + "es";
   if (ConsonantY(w)) return w.substr(0, w.size() - 1) + "ies";
   return w + "s";
 }
@@ -61,10 +64,10 @@ std::vector<RegularForm> RegularForms(
       if (EndsWith(w, "man") && isWord(w.substr(0, w.size() - 3) + "men"))
         out.push_back({w.substr(0, w.size() - 3) + "men", Inflection::kPlural});
       else
-        out.push_back({SForm(w), Inflection::kPlural});
+        out.push_back({SForm(w, false), Inflection::kPlural});
       break;
     case kVerb: {
-      out.push_back({SForm(w), Inflection::kThirdPerson});
+      out.push_back({SForm(w, true), Inflection::kThirdPerson});
       std::string past;
       if (EndsWith(w, "e")) past = w + "d";
       else if (ConsonantY(w)) past = w.substr(0, w.size() - 1) + "ied";

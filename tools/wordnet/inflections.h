@@ -32,7 +32,8 @@ struct RegularForm {
 
 // The regular forms of a lemma in one part of speech. Only lemmas of one
 // lower-case word (letters, inner hyphens) have any. The spelling follows
-// the rules WordNet's morphology undoes: +s, +es after s, x, z, ch and sh,
+// the rules WordNet's morphology undoes: +s, +es after s, x, z, ch and sh
+// (and after a consonant and o in verbs),
 // y to ies after a consonant, +ed, +d after e, +ing, e dropped before ing,
 // +er and +est (+r, +st after e); a noun in -man takes -men when isWord
 // knows that form. Comparatives and superlatives are given only when

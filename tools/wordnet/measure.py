@@ -12,7 +12,8 @@
                        pronouncing dictionary knows as words ("form base pos
                        kind"), spelled by the rules WordNet's morphology
                        undoes (+s, +es, -y/-ies, +ed, +d, +ing, -e/+ing, +er,
-                       +est); forms of the exception lists left out
+                       +est); forms of the exception lists, and the regular
+                       spelling of a kind of form they give, left out
   measure.py figures [--lexora PATH] [--dict FILE] [--sets DIR]
                      [--wordnet DIR] [--cmu LEXICON]
       looks every word of the sets up with `lexora lookup --json` (flags 0
@@ -137,7 +138,8 @@ def regular_forms(word, pos):
     if pos == "noun":
         out.append((word[:-3] + "men" if word.endswith("man") else s_form, "plural"))
     elif pos == "verb":
-        out.append((s_form, "third person"))
+        co = len(word) > 1 and word[-1] == "o" and word[-2] not in "aeiou"
+        out.append((word + "es" if co else s_form, "third person"))
         if not cy:
             out.append((word + "d" if word.endswith("e") else word + "ed", "past"))
         if word.endswith("e") and not word.endswith(("ee", "ye", "oe", "ie")):
@@ -178,17 +180,32 @@ def make_sets(args):
                 if base != form:
                     f.write(f"{form}\t{base}\t{pos}\n")
     irregular = {form for form, _, _ in exceptions}
-    irregular_bases = {(b, pos) for _, bs, pos in exceptions for b in bs}
+
+    def kind_of(form, pos):
+        verb = form.split("_")[0]
+        if pos == "noun":
+            return "plural"
+        if pos in ("adj", "adv"):
+            return "superlative" if form.endswith("st") else "comparative"
+        if verb.endswith("ing"):
+            return "present participle"
+        if verb in ("is", "has", "does") or (
+                len(verb) > 2 and verb.endswith("s") and not verb.endswith(("ss", "us"))):
+            return "third person"
+        return "past"
+    # The kinds of form the exception lists give for a base word: their
+    # regular spelling is no form.
+    irregular_kinds = {(b, pos, kind_of(form, pos)) for form, bs, pos in exceptions for b in bs}
     used = sorted((lemma for lemma in senses
                    if re.fullmatch(r"[a-z]+", lemma) and sum(counts[lemma].values()) > 0),
                   key=lambda l: (-sum(counts[l].values()), l))[:2000]
     rows = set()
     for lemma in used:
         for pos in senses[lemma]:
-            if (lemma, pos) in irregular_bases:
-                continue
             for form, kind in regular_forms(lemma, pos):
                 if form in irregular or form not in cmu or form == lemma:
+                    continue
+                if (lemma, pos, kind) in irregular_kinds:
                     continue
                 rows.add((form, lemma, pos, kind))
     with open(os.path.join(args.o, "regular.tsv"), "w") as f:
