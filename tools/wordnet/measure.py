@@ -300,9 +300,14 @@ def figures(args):
                 return False
         return True
 
+    def named(form, base):
+        return all(a[form]["found"] and names_base(a[form], base) for a in (a0, a2))
+
     # Irregular forms whose base word WordNet holds.
     held = [r for r in irregular if r[1].replace("_", " ").lower() in lemmas]
     forms = [(r[0].replace("_", " "), r[1].replace("_", " "), r[2]) for r in held]
+    print(f"irregular forms naming their base word (flags 0 and 2): "
+          f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
     right = [f for f in forms if form_right(*f)]
     print(f"irregular forms right (flags 0 and 2): {len(right)} of {len(forms)}"
           f" ({100.0 * len(right) / len(forms):.1f}%)")
@@ -318,6 +323,8 @@ def figures(args):
           f" answered with a dead end: {len(dead)}")
 
     forms = [(r[0], r[1], r[2]) for r in regular]
+    print(f"regular inflections naming their base word (flags 0 and 2): "
+          f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
     right = [f for f in forms if form_right(*f)]
     print(f"regular inflections right (flags 0 and 2): {len(right)} of {len(forms)}"
           f" ({100.0 * len(right) / len(forms):.1f}%)")
@@ -371,6 +378,13 @@ def figures(args):
     print(f"words spelled alike with sounds by part of speech: {len(homographs)};"
           f" sound of the part of speech shown first: {sound}")
 
+    # Every entry of the dictionary, as its source.
+    dump = subprocess.run([args.lexora, "dump"] + ([args.dict] if args.dict else []),
+                          capture_output=True, text=True, encoding="utf-8", errors="replace")
+    empty = sum(1 for line in dump.stdout.splitlines()
+                if re.fullmatch(r"  (n|v|adj|adv)\. ?(\.\.\.)?;?", line))
+    print(f"sense groups shown empty in the whole dictionary: {empty}")
+
     info = subprocess.run([args.lexora, "info"] + ([args.dict] if args.dict else []),
                           capture_output=True, text=True)
     for line in info.stdout.splitlines():
@@ -389,7 +403,7 @@ def main():
         p.add_argument("--cmu", default="/usr/share/festival/dicts/cmu/cmudict-0.4.out")
     s.add_argument("-o", default=os.path.join(ROOT, "docs", "default-dictionary"))
     f.add_argument("--lexora", default=os.path.join(ROOT, "build", "bin", "lexora"))
-    f.add_argument("--dict", default=None)
+    f.add_argument("--dict", default=os.path.join(ROOT, "build", "bin", "dmlex.dic"))
     f.add_argument("--sets", default=os.path.join(ROOT, "docs", "default-dictionary"))
     f.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
