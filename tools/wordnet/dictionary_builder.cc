@@ -917,16 +917,26 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
     // the same letter shares the base word's text; others get the first
     // sense of each reading that the explanation does not show whole, then
     // the first three senses of each reading.
+    // An entry with one reading and no text of its own yet (a form, or a
+    // lemma whose explanation shows its own leading senses) shares the
+    // base word's text.
     auto share = [&](Draft& d, size_t senses) {
-      if (d.lemma || d.groups.size() != 1) return false;
-      const size_t b = static_cast<size_t>(d.groups[0].base);
+      if (d.linked) return false;
+      long reading = -1;
+      for (size_t g = 0; g < d.groups.size(); ++g) {
+        if (d.groups[g].lead.empty()) continue;
+        if (reading >= 0) return false;
+        reading = static_cast<long>(g);
+      }
+      if (reading < 0) return false;
+      const size_t b = static_cast<size_t>(d.groups[static_cast<size_t>(reading)].base);
       const Draft& base = drafts[b];
       if (base.shares >= 0 || LetterOf(base.head) != LetterOf(d.head))
         return false;
       // A base word without a text gets the one the form needs, for both.
       if (!base.linked && !raise(b, {std::max(senses, base.leadingSenses), false, 0}))
         return false;
-      d.shares = d.groups[0].base;
+      d.shares = static_cast<long>(b);
       d.linked = true;
       return true;
     };
