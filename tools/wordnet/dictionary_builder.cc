@@ -647,6 +647,10 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
 
   // --- Lemmas -------------------------------------------------------------
   const std::map<std::string, long> exampleCounts = ExampleWordCounts(data);
+  // Room for the lemmas and the forms that get an entry, so that drafts
+  // are not moved as the list grows.
+  drafts.reserve(data.lemmas.size() + data.irregular.size() + data.lemmas.size() / 16);
+  lemmaOf.reserve(drafts.capacity());
   for (const Lemma& lemma : data.lemmas) {
     Draft d;
     d.head = lemma.word;
