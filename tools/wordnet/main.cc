@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "tools/wordnet/dictionary_builder.h"
@@ -28,6 +30,25 @@ bool SameWord(const std::string& a, const std::string& b) {
         FoldAsciiCase(static_cast<unsigned char>(b[i])))
       return false;
   return true;
+}
+
+// A file name in the temporary folder that nothing uses yet.
+std::string ScratchPath() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = ".";
+  std::random_device random;
+  const auto now = static_cast<unsigned>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  std::filesystem::path path;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "lexora-wordnet-%08x%08x.dic",
+                  static_cast<unsigned>(random()), now + attempt);
+    path = dir / name;
+    if (!std::filesystem::exists(path, ec) && !ec) break;
+  }
+  return path.string();
 }
 
 int Usage(const char* message) {
@@ -73,9 +94,9 @@ int main(int argc, char** argv) {
   std::vector<WriterEntry> entries;
   wordnet::BuildReport report;
   std::vector<wordnet::CheckedForm> reduced;
-  // The suffix rules are checked on a scratch dictionary next to the
-  // output.
-  wordnet::ComponentRuleCheck rules(outPath + ".rules-check");
+  // The suffix rules are checked on a scratch dictionary of its own in the
+  // temporary folder.
+  wordnet::ComponentRuleCheck rules(ScratchPath());
   if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(), &rules,
                              &entries, &report, &reduced, &error)) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
