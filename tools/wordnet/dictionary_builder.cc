@@ -339,8 +339,13 @@ std::string ExtendedText(const Draft& d, const TextLevel& level) {
   std::string text;
   for (size_t g = 0; g < n; ++g) {
     const Group& group = d.groups[g];
-    std::string part;
-    bool lines = false;
+    // The group's header: its part of speech and what it is of another
+    // word. A reading of another word keeps its header even without a
+    // sense, so that the text says what the word is a form of.
+    std::string part = std::string(text.empty() ? "" : "\n") + kAbbreviation[group.pos];
+    if (!group.lead.empty())
+      part += std::string(" ") + (group.also ? "also: " : "") + group.lead;
+    bool lines = !group.lead.empty();
     for (size_t i = 0; i < group.senses.size(); ++i) {
       if (chosen[g][i] == 0) continue;
       std::string line = "\n" + std::to_string(i + 1) + ". " + group.senses[i];
@@ -356,11 +361,6 @@ std::string ExtendedText(const Draft& d, const TextLevel& level) {
           line += (e == 0 ? " (\"" : "; \"") + ex[e] + "\"" +
                   (e + 1 == ex.size() ? ")" : "");
       }
-      if (part.empty()) {
-        part = std::string(text.empty() ? "" : "\n") + kAbbreviation[group.pos];
-        if (!group.lead.empty())
-          part += std::string(" ") + (group.also ? "also: " : "") + group.lead;
-      }
       if (text.size() + part.size() + line.size() > DICT_MAX_EXTENDED) {
         if (lines) text += part;  // a header without a line is no use
         return text;
@@ -368,7 +368,7 @@ std::string ExtendedText(const Draft& d, const TextLevel& level) {
       part += line;
       lines = true;
     }
-    text += part;
+    if (lines && text.size() + part.size() <= DICT_MAX_EXTENDED) text += part;
   }
   return text;
 }
@@ -921,11 +921,11 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
     // the same letter shares the base word's text; others get the first
     // sense of each reading that the explanation does not show whole, then
     // the first three senses of each reading.
-    // An entry with one reading and no text of its own yet (a form, or a
-    // lemma whose explanation shows its own leading senses) shares the
-    // base word's text.
+    // A form with one reading and no text of its own yet shares the base
+    // word's text. (A lemma's text says what it is of the other word, so
+    // it is its own.)
     auto share = [&](Draft& d, size_t senses) {
-      if (d.linked) return false;
+      if (d.linked || d.lemma) return false;
       long reading = -1;
       for (size_t g = 0; g < d.groups.size(); ++g) {
         if (d.groups[g].lead.empty()) continue;

@@ -358,8 +358,11 @@ def figures(args):
         form_of.setdefault(r[0], r[1])
     both = [w for w in held if w in form_of and form_of[w] != w]
     both_right = [w for w in both if names_base(a2[w], form_of[w])]
+    both_text = [w for w in both if a2[w]["extended"] and re.search(
+        r"\bof " + re.escape(form_of[w]) + r"\b", a2[w]["extended"])]
     print(f"  that are also a form of another word: {len(both)};"
-          f" naming it: {len(both_right)}")
+          f" naming it: {len(both_right)}; with an extended text, naming it there too:"
+          f" {len(both_text)} of {sum(1 for w in both if a2[w]['extended'])}")
     answered = [w for w in top if a2[w]["found"]]
     print(f"all 1,000 answered with flag 2: {len(answered)}; with an empty segment:"
           f" {sum(1 for w in answered if empty_segment(a2[w]['explain']))}")
