@@ -467,6 +467,24 @@ TEST(BuildEntriesTest, LemmasThatAreFormsShowBothReadings) {
             "\x01" "a collection of facts\x01" "also: plural of datum: an item of information");
   EXPECT_EQ(report.alsoReadings, 2u);
   EXPECT_EQ(entries.size(), 4u);
+
+  // A word whose own senses need an extended text says there too what it
+  // is a form of.
+  data.lemmas.push_back(MakeWord("find", {{kVerb, "come upon"}}, 100));
+  data.lemmas.push_back(MakeWord("found", {{kVerb, std::string(120, 'e')},
+                                           {kVerb, std::string(120, 'f')},
+                                           {kVerb, std::string(120, 'g')}}, 5));
+  data.irregular.push_back({"found", kVerb, {"find"}});
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
+                           &report, &error));
+  const WriterEntry* found = FindEntry(entries, "found");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->text.compare(0, 50, "\x02past tense and past participle of find: come upon"), 0)
+      << found->text;
+  ASSERT_TRUE(found->hasExtended);
+  EXPECT_NE(found->extended.find("v. past tense and past participle of find"), std::string::npos)
+      << found->extended;
+  EXPECT_NE(found->extended.find("3. " + std::string(120, 'g')), std::string::npos);
 }
 
 TEST(BuildEntriesTest, ShowsTheStartOfEveryGroupAndNoEmptyOne) {
