@@ -62,6 +62,13 @@ void PrintLookupUsage(FILE* out) {
       "The texts are converted from the ANSI code page (1252, or\n"
       "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8.\n"
       "\n"
+      "The default dictionary writes sounds in ASCII: A father, & cat, V cut,\n"
+      "O dog, aU cow, @ about, aI my, E bed, 3r bird (@r butter), eI day,\n"
+      "I sit, i see, oU go, OI boy, U book, u food, tS church, D this, h hat,\n"
+      "dZ jam, N sing, S she, T thin, j yes, Z measure; other letters as\n"
+      "written. ' comes before the stressed syllable, , before a later one:\n"
+      "'rVnIN running, 'Ard,vArk aardvark.\n"
+      "\n"
       "exit status: 0 every word found, 1 some word not found,\n"
       "2 usage error, dictionary that cannot be opened or standard input\n"
       "that cannot be read.\n");

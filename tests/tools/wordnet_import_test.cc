@@ -9,6 +9,7 @@
 #include "tests/util/test_util.h"
 #include "tools/wordnet/dictionary_builder.h"
 #include "tools/wordnet/phonetics.h"
+#include "tools/wordnet/rule_check.h"
 #include "tools/wordnet/wordnet_source.h"
 #include "reader/dict_check.h"
 #include "writer/dict_writer.h"
@@ -94,6 +95,25 @@ TEST(PhoneticsTest, WritesLexiconLinesInTheNotation) {
   }
 }
 
+TEST(PhoneticsTest, ChoosesTheSoundOfThePartOfSpeech) {
+  std::string word, tag, notation;
+  ASSERT_TRUE(ParseLexiconLine("(\"lead\" v (((l iy d) 1)))", &word, &tag, &notation));
+  EXPECT_EQ(tag, "v");
+  ASSERT_TRUE(ParseLexiconLine("(\"lead\" (((l iy d) 1)))", &word, &tag, &notation));
+  EXPECT_EQ(tag, "nil");
+  Pronunciations p;
+  p.Add("lead", "'lEd", "n");
+  p.Add("lead", "'lid", "v");
+  p.Add("lead", "'lEd", "v_p");
+  p.Add("read", "'rid");
+  EXPECT_EQ(p.Find("lead", 63, SoundOf::kVerb), "'lid");
+  EXPECT_EQ(p.Find("lead", 63, SoundOf::kNoun), "'lEd");
+  EXPECT_EQ(p.Find("lead", 63, SoundOf::kAdverb), "'lEd");  // the first
+  EXPECT_EQ(p.Find("read", 63, SoundOf::kNoun), "'rid");    // the untagged
+  EXPECT_TRUE(p.Knows("LEAD"));
+  EXPECT_FALSE(p.Knows("led"));
+}
+
 TEST(PhoneticsTest, ComposesHeadWordsOfSeveralWords) {
   Pronunciations p;
   p.Add("hot", "'hAt");
@@ -159,9 +179,9 @@ Lemma MakeLemma(const std::string& word, int nouns, int verbs,
   l.word = word;
   for (int i = 0; i < nouns; ++i)
     l.senses[kNoun].push_back(
-        {std::string(senseLength, 'n') + std::to_string(i), {"an example"}});
+        {std::string(senseLength, 'n') + std::to_string(i), {"an example"}, {}});
   for (int i = 0; i < verbs; ++i)
-    l.senses[kVerb].push_back({std::string(senseLength, 'v') + std::to_string(i), {}});
+    l.senses[kVerb].push_back({std::string(senseLength, 'v') + std::to_string(i), {}, {}});
   l.tagCount[kNoun] = uses;
   return l;
 }
@@ -206,17 +226,20 @@ TEST(BuildEntriesTest, KeepsEveryLemmaOfAKeyThatOverflowsItsBlock) {
   for (int i = 0; i < 2000; ++i)
     data.lemmas.push_back(MakeLemma("genus G" + std::to_string(i), 2, 1, 70));
   data.lemmas.push_back(MakeLemma("dog", 2, 1, 70));
+  // A used word of the crowded key: the unused ones are cut first.
+  data.lemmas.push_back(MakeLemma("genuine", 2, 1, 70, 7));
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
                            &report, &error))
       << error;
   EXPECT_EQ(entries.size(), data.lemmas.size());
   ASSERT_EQ(report.shortenedKeys.size(), 1u);
   EXPECT_EQ(report.shortenedKeys[0].key, "genu");
-  EXPECT_EQ(report.shortenedKeys[0].entries, 2000u);
+  EXPECT_EQ(report.shortenedKeys[0].entries, 2001u);
   EXPECT_EQ(report.shortenedKeys[0].shortened, 2000u);
+  EXPECT_EQ(report.shortenedKeys[0].mostUsedCut, 0);
   size_t block = 0;
   for (const WriterEntry& e : entries) {
     if (e.headWord.compare(0, 5, "genus") != 0) continue;
@@ -226,8 +249,13 @@ TEST(BuildEntriesTest, KeepsEveryLemmaOfAKeyThatOverflowsItsBlock) {
     EXPECT_NE(e.text.find('\x01'), std::string::npos) << e.headWord;
     EXPECT_NE(e.text.find('\x02'), std::string::npos) << e.headWord;
   }
+  const WriterEntry* genuine = FindEntry(entries, "genuine");
+  ASSERT_NE(genuine, nullptr);
+  block += 1 + 7 + (genuine->hasExtended ? 3 : 0) + genuine->text.size() + 2;
   EXPECT_LE(block, DICT_MAX_BLOCK);
   EXPECT_GT(block, DICT_MAX_BLOCK - 2000 * 8);  // shortened no more than needed
+  EXPECT_NE(genuine->text.find(std::string(70, 'n') + "0"), std::string::npos);
+  EXPECT_NE(genuine->text.find(std::string(70, 'v') + "0"), std::string::npos);
   // A word of another key keeps its text.
   const WriterEntry* dog = FindEntry(entries, "dog");
   ASSERT_NE(dog, nullptr);
@@ -244,7 +272,7 @@ TEST(BuildEntriesTest, FitsLongEntriesAndShowsEveryPartOfSpeechFirst) {
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), &entries, &report, &error));
+  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), nullptr, &entries, &report, &error));
   for (const WriterEntry& e : entries) {
     SCOPED_TRACE(e.headWord);
     EXPECT_LE(1 + e.headWord.size() + (e.hasExtended ? 3 : 0) + e.text.size(),
@@ -266,18 +294,20 @@ TEST(BuildEntriesTest, FitsLongEntriesAndShowsEveryPartOfSpeechFirst) {
 }
 
 TEST(BuildEntriesTest, GivesExtendedTextsToTheMostUsedWordsFirst) {
+  // Three senses of about 90 bytes: no explanation shows them all whole.
+  // (The texts differ: identical ones would share one copy.)
   WordNetData data;
-  data.lemmas.push_back(MakeLemma("apple", 3, 0, 40, 5));
-  data.lemmas.push_back(MakeLemma("arm", 3, 0, 40, 50));
-  data.lemmas.push_back(MakeLemma("axe", 3, 0, 40, 0));
-  data.lemmas.push_back(MakeLemma("bee", 3, 0, 40, 0));
-  data.lemmas.push_back(MakeLemma("3d", 3, 0, 40, 99));  // no letter section
+  data.lemmas.push_back(MakeLemma("apple", 3, 0, 90, 5));
+  data.lemmas.push_back(MakeLemma("arm", 3, 0, 91, 50));
+  data.lemmas.push_back(MakeLemma("axe", 3, 0, 92, 0));
+  data.lemmas.push_back(MakeLemma("bee", 3, 0, 90, 0));
+  data.lemmas.push_back(MakeLemma("3d", 3, 0, 90, 99));  // no letter section
   BuildOptions options;
-  options.maxLetterSection = 400;  // room for two texts of one letter
+  options.maxLetterSection = 700;  // room for two texts of one letter
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, &entries, &report,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, nullptr, &entries, &report,
                            &error));
   auto linked = [&](const char* w) { return FindEntry(entries, w)->hasExtended; };
   EXPECT_TRUE(linked("arm"));
@@ -285,8 +315,11 @@ TEST(BuildEntriesTest, GivesExtendedTextsToTheMostUsedWordsFirst) {
   EXPECT_FALSE(linked("axe"));
   EXPECT_TRUE(linked("bee"));
   EXPECT_FALSE(linked("3d"));
-  EXPECT_LE(report.extendedBytes[0], 400u);
+  EXPECT_LE(report.extendedBytes[0], 700u);
   EXPECT_EQ(report.extendedTexts, 3u);
+  // The first three senses come before any example.
+  const std::string& arm = FindEntry(entries, "arm")->extended;
+  EXPECT_NE(arm.find(std::string(91, 'n') + "2"), std::string::npos) << arm;
   EXPECT_EQ(WriteAndCheck(entries), "");
 }
 
@@ -300,22 +333,22 @@ TEST(BuildEntriesTest, IrregularFormsNameTheirBaseUnlessTheyAreHeadWords) {
       {"running", kVerb, {"run"}},   // a head word already
       {"went", kVerb, {"go"}},
       {"gone", kVerb, {"go"}},
-      {"axes", kNoun, {"ax", "axis"}},
+      {"axes", kNoun, {"ax", "axis"}},  // neither base is held
       {"same", kNoun, {"same"}},     // names only itself
   };
   std::vector<WriterEntry> entries;
   BuildReport report;
   std::string error;
-  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), &entries,
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
                            &report, &error));
   struct Want {
     const char* head;
     const char* text;  // nullptr: no entry of that head word
   } wants[] = {
-      {"mice", "\x01plural of mouse"},
-      {"went", "\x02past tense of go"},
-      {"gone", "\x02past participle of go"},
-      {"axes", "\x01plural of ax or axis"},
+      {"mice", "\x01plural of mouse: nnnnnnnnnn0"},
+      {"went", "\x02past tense of go: vvvvvvvvvv0"},
+      {"gone", "\x02past participle of go: vvvvvvvvvv0"},
+      {"axes", nullptr},
       {"running", nullptr},
       {"same", nullptr},
   };
@@ -328,10 +361,161 @@ TEST(BuildEntriesTest, IrregularFormsNameTheirBaseUnlessTheyAreHeadWords) {
     }
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text, w.text);
-    EXPECT_FALSE(e->hasExtended);
   }
-  EXPECT_EQ(report.irregularEntries, 4u);
+  EXPECT_EQ(report.irregularEntries, 3u);
+  EXPECT_EQ(report.formsWithoutBase, 2u);  // axes, same
   EXPECT_EQ(WriteAndCheck(entries), "");
+}
+
+Lemma MakeWord(const std::string& word, std::vector<std::pair<PartOfSpeech, std::string>> senses,
+               long uses) {
+  Lemma l;
+  l.word = word;
+  for (auto& [pos, definition] : senses) {
+    l.senses[pos].push_back({definition, {}, {}});
+    l.tagCount[pos] += uses;
+  }
+  return l;
+}
+
+TEST(BuildEntriesTest, FormsTheRulesMissGetEntriesUntilNothingChanges) {
+  WordNetData data;
+  data.lemmas = {
+      MakeWord("do", {{kVerb, "engage in"}, {kVerb, "carry out"}}, 50),
+      MakeWord("doe", {{kNoun, "mature female deer"}}, 2),
+      MakeWord("dog", {{kNoun, "a domesticated canid"}, {kVerb, "go after"}}, 20),
+      MakeWord("go", {{kVerb, "change location"}}, 60),
+      MakeWord("woman", {{kNoun, "an adult female person"}}, 30),
+  };
+  data.irregular = {{"went", kVerb, {"go"}}, {"gone", kVerb, {"go"}}};
+  Pronunciations p;
+  p.Add("women", "'wIm@n");  // the -men plural is a word
+  test::TempDir dir;
+  ComponentRuleCheck rules(dir.File("scratch.dic"));
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::vector<CheckedForm> reduced;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), &rules, &entries, &report,
+                           &reduced, &error))
+      << error;
+  struct Want {
+    const char* head;
+    const char* text;  // nullptr: the rules find the base word
+  } wants[] = {
+      {"doing", "\x02present participle of do: 1. engage in 2. carry out"},  // not doe
+      {"does", nullptr},  // checked below: doe and do
+      {"women", "\x19'wIm@n\x01plural of woman: an adult female person"},
+      {"went", "\x02past tense of go: change location"},
+      {"goes", "\x02third person singular of go: change location"},  // no rule
+      {"dogs", nullptr},
+      {"dogged", nullptr},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.head);
+    const WriterEntry* e = FindEntry(entries, w.head);
+    if (w.text == nullptr) continue;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, w.text);
+  }
+  const WriterEntry* does = FindEntry(entries, "does");
+  ASSERT_NE(does, nullptr);  // the rules would give doe alone
+  EXPECT_NE(does->text.find("third person singular of do: "), std::string::npos);
+  EXPECT_NE(does->text.find("plural of doe: "), std::string::npos);
+  EXPECT_EQ(FindEntry(entries, "dogs"), nullptr);
+  EXPECT_EQ(FindEntry(entries, "dogged"), nullptr);
+  EXPECT_GE(report.ruleRounds, 1u);
+  EXPECT_EQ(report.formEntries, entries.size() - data.lemmas.size());
+
+  // The file written answers every form with its base word, through the
+  // dictionary object.
+  WriterOptions o;
+  o.kind = 1;
+  o.codePage = 1252;
+  std::string bytes;
+  WriterError werror;
+  ASSERT_TRUE(WriteDictionary(entries, o, &bytes, &werror)) << werror.message;
+  test::WriteBytes(dir.File("out.dic"), bytes);
+  std::vector<std::string> forms = {"doing", "does", "women", "went", "dogs", "dogged", "goes", "zz"};
+  std::vector<std::string> answers;
+  ASSERT_TRUE(LookUpForms(dir.File("out.dic"), forms, &answers));
+  EXPECT_EQ(answers, (std::vector<std::string>{"doing", "does", "women", "went", "dog",
+                                               "dog", "goes", ""}));
+  bool dogsReduced = false;
+  for (const CheckedForm& f : reduced) dogsReduced |= f.form == "dogs" && f.base == "dog";
+  EXPECT_TRUE(dogsReduced);
+}
+
+TEST(BuildEntriesTest, LemmasThatAreFormsShowBothReadings) {
+  WordNetData data;
+  data.lemmas = {
+      MakeWord("saw", {{kNoun, "hand tool"}}, 2),
+      MakeWord("see", {{kVerb, "perceive by sight"}}, 100),
+      MakeWord("data", {{kNoun, "a collection of facts"}}, 40),
+      MakeWord("datum", {{kNoun, "an item of information"}}, 1),
+  };
+  data.irregular = {{"saw", kVerb, {"see"}}, {"data", kNoun, {"datum"}}};
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
+                           &report, &error));
+  // The reading of the more used word comes first.
+  EXPECT_EQ(FindEntry(entries, "saw")->text,
+            "\x02past tense of see: perceive by sight\x01hand tool");
+  EXPECT_EQ(FindEntry(entries, "data")->text,
+            "\x01" "a collection of facts\x01" "also: plural of datum: an item of information");
+  EXPECT_EQ(report.alsoReadings, 2u);
+  EXPECT_EQ(entries.size(), 4u);
+
+  // A word whose own senses need an extended text says there too what it
+  // is a form of.
+  data.lemmas.push_back(MakeWord("find", {{kVerb, "come upon"}}, 100));
+  data.lemmas.push_back(MakeWord("found", {{kVerb, std::string(120, 'e')},
+                                           {kVerb, std::string(120, 'f')},
+                                           {kVerb, std::string(120, 'g')}}, 5));
+  data.irregular.push_back({"found", kVerb, {"find"}});
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
+                           &report, &error));
+  const WriterEntry* found = FindEntry(entries, "found");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->text.compare(0, 50, "\x02past tense and past participle of find: come upon"), 0)
+      << found->text;
+  ASSERT_TRUE(found->hasExtended);
+  EXPECT_NE(found->extended.find("v. past tense and past participle of find"), std::string::npos)
+      << found->extended;
+  EXPECT_NE(found->extended.find("3. " + std::string(120, 'g')), std::string::npos);
+}
+
+TEST(BuildEntriesTest, ShowsTheStartOfEveryGroupAndNoEmptyOne) {
+  // Four parts of speech whose first senses do not all fit whole, and
+  // many more senses: every group begins, none shows only its marker.
+  WordNetData data;
+  Lemma l;
+  l.word = "fair";
+  const char letter[kPartsOfSpeech] = {'n', 'v', 'a', 'r'};
+  for (int p = 0; p < kPartsOfSpeech; ++p) {
+    for (int i = 0; i < 6; ++i)
+      l.senses[p].push_back({std::string(80, letter[p]) + std::to_string(i), {}, {}});
+    l.tagCount[p] = 10 - p;
+  }
+  data.lemmas.push_back(l);
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), BuildOptions(), nullptr, &entries,
+                           &report, &error));
+  const std::string& text = entries[0].text;
+  EXPECT_LE(Shown(text), 255u);
+  for (int p = 0; p < kPartsOfSpeech; ++p)
+    EXPECT_NE(text.find("1. " + std::string(16, letter[p])), std::string::npos) << text;
+  for (unsigned char marker : {1, 2, 17, 18}) {
+    size_t at = text.find(static_cast<char>(marker));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(text[at + 1], static_cast<char>(DICT_TEXT_ELLIPSIS));
+  }
+  EXPECT_TRUE(entries[0].hasExtended);
+  EXPECT_NE(entries[0].extended.find(std::string(80, 'n') + "2"), std::string::npos);
 }
 
 // A small database in the files' own layout.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "component/part_of_speech.h"
 #include "engine/format.h"
+#include "tools/wordnet/inflections.h"
 
 namespace lexora::wordnet {
 
@@ -21,20 +23,64 @@ constexpr size_t kNoCap = static_cast<size_t>(DICT_MAX_ENTRY_CONTENT);
 constexpr size_t kVisibleExplanation = 255;
 // A first sense is cut rather than left out when this much of it fits.
 constexpr size_t kShortestCut = 8;
+// What every group shows of its first sense before any first sense is
+// shown whole.
+constexpr size_t kStarter = 32;
+// How many senses of a word its extended text holds first.
+constexpr size_t kLeadingSenses = 3;
+// The longest ending the dictionary object's suffix rules replace.
+constexpr size_t kLongestEnding = 7;
+// A letter section with less room than this takes no more texts.
+constexpr size_t kShortText = 32;
 
 struct Group {
   PartOfSpeech pos;
+  // What the group is of another word ("past tense of see"); empty for a
+  // word's own senses.
+  std::string lead;
+  bool also = false;  // shown as "also: " + lead
   std::vector<std::string> senses;  // one line each, no control bytes
+  std::vector<std::vector<std::string>> examples;
+  std::vector<std::vector<std::string>> synonyms;
+  long weight = 0;  // sense count of the part of speech
+  long base = -1;   // the draft of the other word
+};
+
+// What an extended text holds: the first `senses` senses in the draft's
+// order of importance, with synonyms or not, the first `examples` of them
+// with their examples.
+struct TextLevel {
+  size_t senses = 0;
+  bool synonyms = false;
+  size_t examples = 0;
+};
+
+struct Fitted {
+  std::string text;
+  bool complete = true;  // every sense shown whole
+  std::vector<size_t> take;
+  std::vector<bool> cut;
 };
 
 struct Draft {
   std::string head;
   std::string phonetic;
   std::vector<Group> groups;
-  std::string extended;
+  bool lemma = false;
+  bool irregular = false;  // a form from the exception lists
+  long frequency = 0;  // sense counts (of the base word, for a form)
+  long uses = 0;       // occurrences in the example sentences
+  // The senses in their order of importance: (group, sense).
+  std::vector<std::pair<size_t, size_t>> order;
+  size_t leadingSenses = 0;  // of them, the word's own first three
+  size_t readingFirsts = 0;  // and then the first sense of each reading
+  size_t formSenses = 0;     // of which and then the readings' first three
+  Fitted fitted;             // the explanation at full room
+  // The extended text: its own, or another entry's of the same letter.
   bool linked = false;
-  bool irregular = false;
-  long frequency = 0;
+  TextLevel level;
+  std::string extended;
+  long shares = -1;  // the draft whose text this one shares
 };
 
 std::string Lower(std::string s) {
@@ -71,14 +117,23 @@ std::string CutAtWord(const std::string& t, size_t n) {
   return s;
 }
 
-// One sense group: its marker, then take of its senses (numbered when the
-// group has several), the first cut to cut bytes unless cut is kNoCut;
-// an ellipsis tells that senses were left out or cut.
 constexpr size_t kNoCut = static_cast<size_t>(-1);
 
-std::string RenderGroup(const Group& g, size_t take, size_t cut) {
+// One sense group: its marker, what it is of another word, then take of
+// its senses (numbered when the group has several), the first cut to cut
+// bytes unless cut is kNoCut. An ellipsis tells that senses were left out
+// or cut, here or (moreAfter) in groups that are not shown. A group with
+// nothing to show is left out whole.
+std::string RenderGroup(const Group& g, bool leadShown, size_t take,
+                        size_t cut, bool moreAfter) {
+  const bool lead = leadShown && !g.lead.empty();
+  if (take == 0 && !lead) return "";
   std::string s(1, static_cast<char>(kMarker[g.pos]));
-  if (take == 0) return s + kEllipsis;
+  if (lead) {
+    if (g.also) s += "also: ";
+    s += g.lead;
+    if (take > 0) s += ": ";
+  }
   const bool numbered = g.senses.size() > 1;
   for (size_t i = 0; i < take; ++i) {
     if (i > 0) s += ' ';
@@ -88,7 +143,9 @@ std::string RenderGroup(const Group& g, size_t take, size_t cut) {
     else
       s += g.senses[i];
   }
-  if (take < g.senses.size() && cut == kNoCut) s += std::string(" ") + kEllipsis;
+  const bool cutHere = take > 0 && cut != kNoCut;
+  if (!cutHere && (take < g.senses.size() || moreAfter))
+    s += std::string(" ") + kEllipsis;
   return s;
 }
 
@@ -110,22 +167,28 @@ size_t VisibleLength(const std::string& groups) {
   return n;
 }
 
-struct Fitted {
-  std::string text;
-  bool complete = true;  // every sense shown whole
-};
-
 // The sense groups in at most budget bytes that a host shows in at most
-// visible bytes: first senses of every group first, then second senses,
-// and so on, each group in its own place.
+// visible bytes: what each group is of another word first, then the first
+// senses of every group, then second senses, and so on, each group in its
+// own place. A group that gets no room is left out, and the ellipsis of
+// the group before it tells that more exists.
 Fitted FitGroups(const std::vector<Group>& groups, size_t budget,
                  size_t visible) {
   const size_t n = groups.size();
   std::vector<size_t> take(n, 0), cut(n, kNoCut);
-  std::vector<bool> closed(n, false);
+  std::vector<bool> closed(n, false), leadShown(n, true);
   auto render = [&]() {
+    size_t last = n;
+    bool hidden = false;
+    for (size_t g = 0; g < n; ++g) {
+      const bool shown = take[g] > 0 || (leadShown[g] && !groups[g].lead.empty());
+      if (shown) last = g;
+      else if (!groups[g].senses.empty()) hidden = true;
+    }
     std::string s;
-    for (size_t g = 0; g < n; ++g) s += RenderGroup(groups[g], take[g], cut[g]);
+    for (size_t g = 0; g < n; ++g)
+      s += RenderGroup(groups[g], leadShown[g], take[g], cut[g],
+                       g == last && hidden);
     return s;
   };
   auto over = [&](const std::string& t) {
@@ -133,17 +196,86 @@ Fitted FitGroups(const std::vector<Group>& groups, size_t budget,
     size_t shown = VisibleLength(t);
     return std::max(raw, shown > visible ? shown - visible : 0);
   };
-  std::string text = render();
-  if (over(text) > 0) {
-    // Not even an ellipsis per group: the markers alone.
-    Fitted f;
-    for (const Group& g : groups) f.text += static_cast<char>(kMarker[g.pos]);
-    f.complete = false;
+  Fitted f;
+  f.complete = false;
+  auto nothing = [&]() {
+    // Nothing fits: the first marker alone, with an ellipsis if there is
+    // room for it.
+    f.text = std::string(1, static_cast<char>(kMarker[groups[0].pos])) + kEllipsis;
+    if (over(f.text) > 0) f.text.pop_back();
+    f.take.assign(n, 0);
+    f.cut.assign(n, false);
     return f;
+  };
+  std::string text = render();
+  // What the groups are of other words comes first; the last of them give
+  // way when not all fit.
+  for (size_t g = n; g-- > 0 && over(text) > 0;) {
+    if (groups[g].lead.empty()) continue;
+    leadShown[g] = false;
+    closed[g] = true;
+    text = render();
+  }
+  if (over(text) > 0) return nothing();
+  // Round 0: the start of every group's first sense, then each first
+  // sense whole, where the room allows (what groups are of other words
+  // first); a first sense that stays cut takes no more senses.
+  auto tryCut = [&](size_t g, size_t lo, size_t hi) {
+    // The longest cut in [lo, hi] that fits; false when lo does not.
+    cut[g] = lo;
+    std::string tried = render();
+    if (over(tried) > 0) return false;
+    text = std::move(tried);
+    while (hi > lo) {
+      size_t mid = lo + (hi - lo + 1) / 2;
+      cut[g] = mid;
+      tried = render();
+      if (over(tried) == 0) {
+        lo = mid;
+        text = std::move(tried);
+      } else {
+        hi = mid - 1;
+      }
+    }
+    cut[g] = lo;
+    return true;
+  };
+  for (size_t g = 0; g < n; ++g) {
+    if (closed[g] || groups[g].senses.empty()) continue;
+    const size_t length = groups[g].senses[0].size();
+    take[g] = 1;
+    cut[g] = length <= kStarter ? kNoCut : kStarter;
+    std::string tried = render();
+    if (over(tried) == 0) {
+      text = std::move(tried);
+      continue;
+    }
+    if (length > kShortestCut &&
+        tryCut(g, kShortestCut, std::min(length, kStarter) - 1))
+      continue;
+    take[g] = 0;
+    cut[g] = kNoCut;
+    closed[g] = true;
+    text = render();
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t g = 0; g < n; ++g) {
+      if (groups[g].lead.empty() != (pass == 1)) continue;
+      if (take[g] == 0 || cut[g] == kNoCut) continue;
+      const size_t was = cut[g];
+      cut[g] = kNoCut;
+      std::string tried = render();
+      if (over(tried) == 0) {
+        text = std::move(tried);
+        continue;
+      }
+      tryCut(g, was, groups[g].senses[0].size() - 1);
+      closed[g] = true;
+    }
   }
   size_t most = 0;
   for (const Group& g : groups) most = std::max(most, g.senses.size());
-  for (size_t round = 0; round < most; ++round) {
+  for (size_t round = 1; round < most; ++round) {
     for (size_t g = 0; g < n; ++g) {
       if (closed[g] || round >= groups[g].senses.size()) continue;
       ++take[g];
@@ -153,51 +285,40 @@ Fitted FitGroups(const std::vector<Group>& groups, size_t budget,
         continue;
       }
       closed[g] = true;
-      if (round != 0) {
-        --take[g];
-        continue;
-      }
-      // The first sense does not fit whole: cut it to what room is left.
-      const std::string& first = groups[g].senses[0];
-      bool done = false;
-      size_t excess = over(tried);
-      if (first.size() > excess + kShortestCut) {
-        for (size_t c = first.size() - excess; c >= kShortestCut; --c) {
-          cut[g] = c;
-          tried = render();
-          size_t left = over(tried);
-          if (left == 0) {
-            text = std::move(tried);
-            done = true;
-            break;
-          }
-          if (left > 8 && c > kShortestCut + 8) c -= 4;
-        }
-      }
-      if (!done) {
-        take[g] = 0;
-        cut[g] = kNoCut;
-      }
+      --take[g];
     }
   }
-  Fitted f;
+  text = render();
+  if (text.empty()) return nothing();
   f.text = std::move(text);
-  for (size_t g = 0; g < n; ++g)
-    if (take[g] < groups[g].senses.size() || cut[g] != kNoCut)
+  f.complete = true;
+  f.take = take;
+  f.cut.resize(n);
+  for (size_t g = 0; g < n; ++g) {
+    f.cut[g] = cut[g] != kNoCut;
+    if (take[g] < groups[g].senses.size() || cut[g] != kNoCut ||
+        (!groups[g].lead.empty() && !leadShown[g]))
       f.complete = false;
+  }
   return f;
 }
 
+// Room for the sense groups in an entry: what its content holds less the
+// head word, the link to an extended text and the phonetic text.
+size_t GroupRoom(const Draft& d, bool withPhonetic) {
+  size_t room = DICT_MAX_ENTRY_CONTENT - 1 - d.head.size() - DICT_LINK_SIZE;
+  if (withPhonetic && !d.phonetic.empty())
+    room -= std::min(room, d.phonetic.size() + 1);
+  return room;
+}
+
 // The entry text within a cap on the sense groups' bytes.
-Fitted RenderEntryText(const Draft& d, size_t cap, bool withPhonetic) {
-  size_t room = DICT_MAX_ENTRY_CONTENT - 1 - d.head.size() -
-                (d.linked ? DICT_LINK_SIZE : 0);
+std::string RenderEntryText(const Draft& d, size_t cap, bool withPhonetic) {
   std::string phonetic;
   if (withPhonetic && !d.phonetic.empty()) phonetic = kPhonetic + d.phonetic;
-  room -= std::min(room, phonetic.size());
-  Fitted f = FitGroups(d.groups, std::min(room, cap), kVisibleExplanation);
-  f.text = phonetic + f.text;
-  return f;
+  if (cap >= kNoCap && withPhonetic) return phonetic + d.fitted.text;
+  return phonetic + FitGroups(d.groups, std::min(GroupRoom(d, withPhonetic), cap),
+                              kVisibleExplanation).text;
 }
 
 size_t EntrySize(const Draft& d, const std::string& text) {
@@ -206,39 +327,247 @@ size_t EntrySize(const Draft& d, const std::string& text) {
   return content + (content < DICT_LONG_LENGTH ? 1 : 2);
 }
 
-// The complete text of a lemma: every sense with its examples, one line
-// each, under its part of speech; senses that would pass the limit are
-// left out.
-std::string FullText(const Lemma& lemma, const std::vector<Group>& order,
-                     size_t limit) {
+// The extended text at a level: the senses chosen, one line each under
+// their part of speech (and what the group is of another word), with their
+// synonyms and examples as the level says. Lines that would pass the
+// limit are left out.
+std::string ExtendedText(const Draft& d, const TextLevel& level) {
+  const size_t n = d.groups.size();
+  std::vector<std::vector<char>> chosen(n);
+  for (size_t g = 0; g < n; ++g) chosen[g].assign(d.groups[g].senses.size(), 0);
+  for (size_t k = 0; k < level.senses && k < d.order.size(); ++k)
+    chosen[d.order[k].first][d.order[k].second] = k < level.examples ? 2 : 1;
   std::string text;
-  for (const Group& g : order) {
+  for (size_t g = 0; g < n; ++g) {
+    const Group& group = d.groups[g];
+    // The group's header: its part of speech and what it is of another
+    // word. A reading of another word keeps its header even without a
+    // sense, so that the text says what the word is a form of.
     std::string part = std::string(text.empty() ? "" : "\n") +
-                       PartOfSpeechAbbreviation(kMarker[g.pos]);
-    const std::vector<Sense>& senses = lemma.senses[g.pos];
-    size_t lines = 0;
-    for (size_t i = 0; i < senses.size(); ++i, ++lines) {
-      std::string line = "\n" + std::to_string(i + 1) + ". " +
-                         Clean(senses[i].definition);
-      for (size_t e = 0; e < senses[i].examples.size(); ++e)
-        line += (e == 0 ? " (\"" : "; \"") + Clean(senses[i].examples[e]) +
-                "\"" + (e + 1 == senses[i].examples.size() ? ")" : "");
-      if (text.size() + part.size() + line.size() > limit) break;
+                       PartOfSpeechAbbreviation(kMarker[group.pos]);
+    if (!group.lead.empty())
+      part += std::string(" ") + (group.also ? "also: " : "") + group.lead;
+    bool lines = !group.lead.empty();
+    for (size_t i = 0; i < group.senses.size(); ++i) {
+      if (chosen[g][i] == 0) continue;
+      std::string line = "\n" + std::to_string(i + 1) + ". " + group.senses[i];
+      if (level.synonyms && !group.synonyms[i].empty()) {
+        line += " (synonyms: ";
+        for (size_t s = 0; s < group.synonyms[i].size(); ++s)
+          line += (s == 0 ? "" : ", ") + group.synonyms[i][s];
+        line += ")";
+      }
+      if (chosen[g][i] == 2) {
+        const std::vector<std::string>& ex = group.examples[i];
+        for (size_t e = 0; e < ex.size(); ++e)
+          line += (e == 0 ? " (\"" : "; \"") + ex[e] + "\"" +
+                  (e + 1 == ex.size() ? ")" : "");
+      }
+      if (text.size() + part.size() + line.size() > DICT_MAX_EXTENDED) {
+        if (lines) text += part;  // a header without a line is no use
+        return text;
+      }
       part += line;
+      lines = true;
     }
-    if (lines == 0) break;
-    text += part;
+    if (lines && text.size() + part.size() <= DICT_MAX_EXTENDED) text += part;
   }
   return text;
-}
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 std::string KeyOf(const std::string& head) {
   WordKey k = MakeWordKey(head.data(), head.size());
   return std::string(reinterpret_cast<const char*>(k.c), 4);
+}
+
+int LetterOf(const std::string& head) {
+  if (head.empty()) return -1;
+  char c = Lower(head.substr(0, 1))[0];
+  return c >= 'a' && c <= 'z' ? c - 'a' : -1;
+}
+
+// The extended texts of one letter: identical texts are stored once.
+class LetterSection {
+ public:
+  explicit LetterSection(size_t room = 0) : room_(room) {}
+  // Replaces the text from (empty: none) with to; false, with nothing
+  // changed, when to does not fit.
+  bool Replace(const std::string& from, const std::string& to) {
+    if (from == to) return true;
+    size_t freed = 0;
+    if (!from.empty()) {
+      auto it = count_.find(from);
+      if (it != count_.end() && it->second == 1) freed = from.size() + 1;
+    }
+    size_t added = 0;
+    if (!to.empty() && count_.find(to) == count_.end()) added = to.size() + 1;
+    if (used_ - freed + added > room_) return false;
+    if (!from.empty()) {
+      auto it = count_.find(from);
+      if (it != count_.end() && --it->second == 0) count_.erase(it);
+    }
+    if (!to.empty()) ++count_[to];
+    used_ = used_ - freed + added;
+    return true;
+  }
+  size_t used() const { return used_; }
+  bool Full(size_t least) const { return used_ + least > room_; }
+
+ private:
+  size_t room_;
+  size_t used_ = 0;
+  std::map<std::string, int> count_;
+};
+
+// The order of importance of a draft's senses: its own first three (in
+// the order shown), the first sense of each reading of another word, the
+// first three of each reading, then every other sense in the order shown.
+void OrderSenses(Draft* d) {
+  d->order.clear();
+  std::vector<std::vector<char>> taken(d->groups.size());
+  for (size_t g = 0; g < d->groups.size(); ++g)
+    taken[g].assign(d->groups[g].senses.size(), 0);
+  auto add = [&](size_t g, size_t i) {
+    if (taken[g][i]) return;
+    taken[g][i] = 1;
+    d->order.push_back({g, i});
+  };
+  for (size_t g = 0; g < d->groups.size(); ++g)
+    if (d->groups[g].lead.empty())
+      for (size_t i = 0; i < d->groups[g].senses.size() &&
+                         d->order.size() < kLeadingSenses; ++i)
+        add(g, i);
+  d->leadingSenses = d->order.size();
+  for (size_t g = 0; g < d->groups.size(); ++g)
+    if (!d->groups[g].lead.empty() && !d->groups[g].senses.empty()) add(g, 0);
+  d->readingFirsts = d->order.size() - d->leadingSenses;
+  for (size_t g = 0; g < d->groups.size(); ++g)
+    if (!d->groups[g].lead.empty())
+      for (size_t i = 0; i < d->groups[g].senses.size() && i < kLeadingSenses; ++i)
+        add(g, i);
+  d->formSenses = d->order.size() - d->leadingSenses;
+  for (size_t g = 0; g < d->groups.size(); ++g)
+    for (size_t i = 0; i < d->groups[g].senses.size(); ++i) add(g, i);
+}
+
+// Whether the explanation shows the first k senses of the order whole.
+bool ShowsWhole(const Draft& d, size_t k) {
+  if (d.fitted.take.empty()) return false;
+  for (size_t j = 0; j < k && j < d.order.size(); ++j) {
+    auto [g, i] = d.order[j];
+    if (i >= d.fitted.take[g] || (i == 0 && d.fitted.cut[g])) return false;
+  }
+  return true;
+}
+
+bool HasExamples(const Draft& d) {
+  for (const Group& g : d.groups)
+    for (const auto& e : g.examples)
+      if (!e.empty()) return true;
+  return false;
+}
+
+bool HasSynonyms(const Draft& d, size_t senses) {
+  for (size_t k = 0; k < senses && k < d.order.size(); ++k)
+    if (!d.groups[d.order[k].first].synonyms[d.order[k].second].empty())
+      return true;
+  return false;
+}
+
+Group OwnGroup(const Lemma& lemma, PartOfSpeech p) {
+  Group g;
+  g.pos = p;
+  g.weight = lemma.tagCount[p];
+  for (const Sense& s : lemma.senses[p]) {
+    g.senses.push_back(Clean(s.definition));
+    std::vector<std::string> examples, synonyms;
+    for (const std::string& e : s.examples) examples.push_back(Clean(e));
+    for (const std::string& w : s.synonyms) synonyms.push_back(Clean(w));
+    g.examples.push_back(std::move(examples));
+    g.synonyms.push_back(std::move(synonyms));
+  }
+  return g;
+}
+
+// What a form is of one base word.
+struct Reading {
+  PartOfSpeech pos;
+  std::string description;  // "past tense of"
+  size_t base;              // index of the base word's draft
+  bool irregular;
+};
+
+// The group of a reading: the base word's senses of that part of speech
+// (or of its first part of speech, when it has none of that one), led by
+// what the form is of it.
+Group ReadingGroup(const Reading& r, const Draft& base) {
+  const Group* own = nullptr;
+  for (const Group& g : base.groups)
+    if (g.lead.empty() && (own == nullptr || g.pos == r.pos)) {
+      if (g.pos == r.pos) { own = &g; break; }
+      if (own == nullptr) own = &g;
+    }
+  Group g;
+  if (own != nullptr) g = *own;
+  else g.pos = r.pos;
+  g.lead = r.description + " " + base.head;
+  g.weight = base.frequency;
+  g.base = static_cast<long>(r.base);
+  return g;
+}
+
+bool MoreUsed(const Draft& a, const Draft& b) {
+  if (a.frequency != b.frequency) return a.frequency > b.frequency;
+  return a.uses > b.uses;
+}
+
+// Words that count as used: named by the sense counts, or met a few times
+// in the example sentences.
+constexpr long kUsedInExamples = 3;
+bool Used(const Draft& d) {
+  return d.frequency > 0 || d.uses >= kUsedInExamples;
+}
+
+// How often each word (lower case, letters only) occurs in the example
+// sentences, each sentence counted once.
+std::map<std::string, long> ExampleWordCounts(const WordNetData& data) {
+  std::set<std::string> sentences;
+  for (const Lemma& l : data.lemmas)
+    for (const std::vector<Sense>& senses : l.senses)
+      for (const Sense& s : senses)
+        for (const std::string& e : s.examples) sentences.insert(e);
+  std::map<std::string, long> counts;
+  for (const std::string& e : sentences) {
+    std::string word;
+    for (size_t i = 0; i <= e.size(); ++i) {
+      const char c = i < e.size() ? e[i] : ' ';
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        word += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      } else if (c == '\'' && !word.empty() && i + 1 < e.size() &&
+                 ((e[i + 1] >= 'a' && e[i + 1] <= 'z') ||
+                  (e[i + 1] >= 'A' && e[i + 1] <= 'Z'))) {
+        // A word with an apostrophe (don't, it's) is no word of the list.
+        word.clear();
+        while (i + 1 < e.size() && ((e[i + 1] >= 'a' && e[i + 1] <= 'z') ||
+                                    (e[i + 1] >= 'A' && e[i + 1] <= 'Z')))
+          ++i;
+      } else {
+        if (!word.empty()) ++counts[word];
+        word.clear();
+      }
+    }
+  }
+  return counts;
+}
+
+SoundOf SoundFor(PartOfSpeech p) {
+  switch (p) {
+    case kNoun: return SoundOf::kNoun;
+    case kVerb: return SoundOf::kVerb;
+    case kAdjective: return SoundOf::kAdjective;
+    case kAdverb: return SoundOf::kAdverb;
+  }
+  return SoundOf::kAny;
 }
 
 }  // namespace
@@ -263,7 +592,12 @@ std::string DescribeIrregular(PartOfSpeech pos, const std::string& form,
       {"does", "third person singular of"}};
   auto be = kBe.find(form);
   if (be != kBe.end()) return be->second;
-  if (EndsWith(form, "ing")) return "present participle of";
+  // A verb of several words is inflected in its first word.
+  const std::string verb = form.substr(0, form.find(' '));
+  if (EndsWith(verb, "ing")) return "present participle of";
+  if (verb.size() > 2 && EndsWith(verb, "s") && !EndsWith(verb, "ss") &&
+      !EndsWith(verb, "us"))
+    return "third person singular of";
   // The past forms of the same base: a past participle ends in -n or -ne
   // (gone, taken, lain) or carries the u of sung, swum, begun.
   std::vector<std::string> past;
@@ -295,149 +629,446 @@ std::string DescribeIrregular(PartOfSpeech pos, const std::string& form,
 }
 
 bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
-                  const BuildOptions& options, std::vector<WriterEntry>* out,
-                  BuildReport* report, std::string* error) {
-  *report = BuildReport();
-  std::vector<Draft> drafts;
-  std::vector<const Lemma*> lemmaOf;  // null for irregular forms
-  std::set<std::string> heads;        // lower case
+                  const BuildOptions& options, RuleCheck* rules,
+                  std::vector<WriterEntry>* out, BuildReport* report,
+                  std::string* error) {
+  std::vector<CheckedForm> reduced;
+  return BuildEntries(data, phonetics, options, rules, out, report, &reduced,
+                      error);
+}
 
+bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
+                  const BuildOptions& options, RuleCheck* rules,
+                  std::vector<WriterEntry>* out, BuildReport* report,
+                  std::vector<CheckedForm>* reducedForms, std::string* error) {
+  *report = BuildReport();
+  reducedForms->clear();
+  std::vector<Draft> drafts;
+  std::vector<const Lemma*> lemmaOf;   // null for forms
+  std::map<std::string, size_t> byHead;  // lower case -> draft
+
+  // --- Lemmas -------------------------------------------------------------
+  const std::map<std::string, long> exampleCounts = ExampleWordCounts(data);
+  // Room for the lemmas and the forms that get an entry, so that drafts
+  // are not moved as the list grows.
+  drafts.reserve(data.lemmas.size() + data.irregular.size() + data.lemmas.size() / 16);
+  lemmaOf.reserve(drafts.capacity());
   for (const Lemma& lemma : data.lemmas) {
     Draft d;
     d.head = lemma.word;
-    d.phonetic = phonetics.Find(lemma.word, options.maxPhonetic);
+    d.lemma = true;
     d.frequency = lemma.TotalTagCount();
+    auto uses = exampleCounts.find(Lower(lemma.word));
+    if (uses != exampleCounts.end()) d.uses = uses->second;
     int order[kPartsOfSpeech] = {kNoun, kVerb, kAdjective, kAdverb};
     std::stable_sort(order, order + kPartsOfSpeech, [&](int a, int b) {
       return lemma.tagCount[a] > lemma.tagCount[b];
     });
-    for (int p : order) {
-      if (lemma.senses[p].empty()) continue;
-      Group g{static_cast<PartOfSpeech>(p), {}};
-      for (const Sense& s : lemma.senses[p]) g.senses.push_back(Clean(s.definition));
-      d.groups.push_back(std::move(g));
-    }
+    for (int p : order)
+      if (!lemma.senses[p].empty())
+        d.groups.push_back(OwnGroup(lemma, static_cast<PartOfSpeech>(p)));
     if (d.groups.empty()) continue;
-    heads.insert(Lower(d.head));
+    byHead.emplace(Lower(d.head), drafts.size());
     drafts.push_back(std::move(d));
     lemmaOf.push_back(&lemma);
   }
   report->lemmaEntries = drafts.size();
+  const size_t lemmaCount = drafts.size();
 
-  // Irregular forms: one entry per form, one group per part of speech.
+  // --- Forms and what they are of their base words ------------------------
+  // Irregular forms, with their base words as the data holds them: a base
+  // that is no lemma but itself an irregular form of one stands for that
+  // one.
   std::map<std::string, std::vector<std::string>> verbForms;  // base -> forms
-  for (const IrregularForm& f : data.irregular)
+  std::map<std::string, std::vector<const IrregularForm*>> irregularOf;
+  for (const IrregularForm& f : data.irregular) {
     if (f.pos == kVerb)
       for (const std::string& b : f.bases) verbForms[b].push_back(f.form);
-  std::map<std::string, std::map<int, std::vector<std::string>>> irregular;
-  for (const IrregularForm& f : data.irregular) {
-    if (heads.count(Lower(f.form))) continue;
-    std::vector<std::string>& bases = irregular[f.form][f.pos];
-    for (const std::string& b : f.bases)
-      if (b != f.form && std::find(bases.begin(), bases.end(), b) == bases.end())
-        bases.push_back(b);
+    irregularOf[Lower(f.form)].push_back(&f);
   }
-  for (const auto& [form, byPos] : irregular) {
-    Draft d;
-    d.head = form;
-    d.irregular = true;
-    d.phonetic = phonetics.Find(form, options.maxPhonetic);
-    for (const auto& [pos, bases] : byPos) {
-      if (bases.empty()) continue;
-      const std::vector<std::string>& others = verbForms[bases[0]];
-      std::string text =
-          DescribeIrregular(static_cast<PartOfSpeech>(pos), form, others) + " ";
-      for (size_t i = 0; i < bases.size(); ++i)
-        text += (i == 0 ? "" : " or ") + bases[i];
-      d.groups.push_back({static_cast<PartOfSpeech>(pos), {Clean(text)}});
+  auto resolve = [&](const std::string& base, PartOfSpeech pos) {
+    std::vector<size_t> found;
+    auto it = byHead.find(Lower(base));
+    if (it != byHead.end()) {
+      found.push_back(it->second);
+      return found;
     }
-    if (d.groups.empty()) continue;
+    auto chain = irregularOf.find(Lower(base));
+    if (chain == irregularOf.end()) return found;
+    for (const IrregularForm* f : chain->second) {
+      if (f->pos != pos) continue;
+      for (const std::string& b : f->bases) {
+        auto held = byHead.find(Lower(b));
+        if (held != byHead.end() &&
+            std::find(found.begin(), found.end(), held->second) == found.end())
+          found.push_back(held->second);
+      }
+    }
+    return found;
+  };
+  std::map<std::string, std::string> spelling;  // lower form -> as written
+  std::map<std::string, std::vector<Reading>> readings;
+  auto addReading = [&](const std::string& form, const Reading& r) {
+    if (Lower(form) == Lower(drafts[r.base].head)) return;
+    std::vector<Reading>& list = readings[Lower(form)];
+    spelling.emplace(Lower(form), form);
+    for (const Reading& have : list)
+      if (have.pos == r.pos && have.base == r.base) return;
+    list.push_back(r);
+  };
+  // Which kinds of form of a base the exception lists give: the regular
+  // spelling of those is no form.
+  std::set<std::pair<std::string, int>> irregularKinds;  // (base, kind)
+  for (const IrregularForm& f : data.irregular) {
+    Inflection kind = Inflection::kPlural;
+    if (f.pos == kVerb) kind = IrregularVerbKind(f.form);
+    if (f.pos == kAdjective || f.pos == kAdverb)
+      kind = EndsWith(f.form, "st") ? Inflection::kSuperlative
+                                     : Inflection::kComparative;
+    for (const std::string& b : f.bases)
+      irregularKinds.insert({Lower(b), static_cast<int>(kind)});
+    bool any = false;
+    for (const std::string& b : f.bases) {
+      std::vector<size_t> bases = resolve(b, f.pos);
+      for (size_t base : bases) {
+        any = true;
+        addReading(f.form, {f.pos, DescribeIrregular(f.pos, f.form, verbForms[b]),
+                            base, true});
+      }
+    }
+    if (!any && !byHead.count(Lower(f.form))) ++report->formsWithoutBase;
+  }
+  if (options.regularForms) {
+    auto isWord = [&](const std::string& w) { return phonetics.Knows(w); };
+    for (size_t i = 0; i < lemmaCount; ++i) {
+      const Lemma& lemma = *lemmaOf[i];
+      for (int p = 0; p < kPartsOfSpeech; ++p) {
+        if (lemma.senses[p].empty()) continue;
+        for (const RegularForm& r :
+             RegularForms(lemma.word, static_cast<PartOfSpeech>(p), isWord)) {
+          if (irregularKinds.count({Lower(lemma.word), static_cast<int>(r.kind)}))
+            continue;
+          addReading(r.form, {static_cast<PartOfSpeech>(p),
+                              DescribeInflection(r.kind), i, false});
+        }
+      }
+    }
+  }
+
+  // Lemmas that are forms too show both readings.
+  for (const auto& [form, list] : readings) {
+    auto head = byHead.find(form);
+    if (head == byHead.end()) continue;
+    Draft& d = drafts[head->second];
+    for (const Reading& r : list) d.groups.push_back(ReadingGroup(r, drafts[r.base]));
+    ++report->alsoReadings;
+  }
+
+  // The order of groups of lemmas with readings of forms: the most used
+  // first, so that "saw" leads with "past tense of see"; a reading after
+  // the word's own senses is an "also".
+  for (size_t i = 0; i < lemmaCount; ++i) {
+    Draft& d = drafts[i];
+    bool readingsToo = false;
+    for (const Group& g : d.groups) readingsToo |= !g.lead.empty();
+    if (!readingsToo) continue;
+    std::stable_sort(d.groups.begin(), d.groups.end(), [&](const Group& a, const Group& b) {
+      long wa = a.lead.empty() ? d.frequency : a.weight;
+      long wb = b.lead.empty() ? d.frequency : b.weight;
+      return wa > wb;
+    });
+    for (size_t g = 1; g < d.groups.size(); ++g)
+      d.groups[g].also = !d.groups[g].lead.empty();
+  }
+
+  for (size_t i = 0; i < lemmaCount; ++i) {
+    Draft& d = drafts[i];
+    d.phonetic = phonetics.Find(d.head, options.maxPhonetic, SoundFor(d.groups[0].pos));
+    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
+  }
+  // Where a look-up that lands on a base word shows the reading's part of
+  // speech: the base word's explanation must show its first sense whole.
+  auto showsFirstSense = [&](const Reading& r) {
+    const Draft& base = drafts[r.base];
+    size_t chosen = base.groups.size();
+    for (size_t g = 0; g < base.groups.size(); ++g) {
+      if (!base.groups[g].lead.empty()) continue;
+      if (base.groups[g].pos == r.pos) { chosen = g; break; }
+      if (chosen == base.groups.size()) chosen = g;
+    }
+    return chosen < base.groups.size() && !base.fitted.take.empty() &&
+           base.fitted.take[chosen] > 0 && !base.fitted.cut[chosen];
+  };
+
+  // Forms that are no lemma: an entry where the look-up through the
+  // suffix rules lands on a wrong base word or none. Entries added change
+  // where other forms land, so the check runs again on the new set of head
+  // words until nothing changes.
+  std::vector<std::string> candidates;
+  for (const auto& [form, list] : readings)
+    if (!byHead.count(form)) candidates.push_back(form);
+  std::set<std::string> entered;
+  if (rules == nullptr) {
+    for (const std::string& form : candidates)
+      for (const Reading& r : readings[form])
+        if (r.irregular) entered.insert(form);
+  } else {
+    std::vector<std::string> heads;
+    for (size_t i = 0; i < lemmaCount; ++i) heads.push_back(drafts[i].head);
+    std::vector<std::string> pending = candidates, answers, check = candidates;
+    report->formsChecked = candidates.size();
+    while (!check.empty()) {
+      ++report->ruleRounds;
+      if (!rules->Run(heads, check, &answers, error)) return false;
+      std::set<std::string> added;  // lower case
+      for (size_t i = 0; i < check.size(); ++i) {
+        const std::vector<Reading>& list = readings[check[i]];
+        bool right = !answers[i].empty();
+        for (const Reading& r : list)
+          right = right && Lower(drafts[r.base].head) == Lower(answers[i]) &&
+                  showsFirstSense(r);
+        if (right) continue;
+        entered.insert(check[i]);
+        heads.push_back(spelling[check[i]]);
+        added.insert(check[i]);
+      }
+      std::vector<std::string> still;
+      for (const std::string& f : pending)
+        if (!added.count(f)) still.push_back(f);
+      pending = std::move(still);
+      // A new head word changes where a form lands only when the rules can
+      // reduce the form to it: the rules replace an ending of at most
+      // kLongestEnding bytes with a shorter one, so such a head word is
+      // shorter than the form and shares all of it but that ending. The
+      // check of the written file catches any other change.
+      check.clear();
+      for (const std::string& f : pending) {
+        const std::string stem = f.substr(0, f.size() > kLongestEnding
+                                                 ? f.size() - kLongestEnding : 0);
+        for (auto it = added.lower_bound(stem);
+             it != added.end() && it->compare(0, stem.size(), stem) == 0; ++it)
+          if (it->size() < f.size()) {
+            check.push_back(f);
+            break;
+          }
+      }
+    }
+    for (const std::string& form : pending) {
+      const std::vector<Reading>& list = readings[form];
+      reducedForms->push_back({spelling[form], drafts[list[0].base].head});
+    }
+  }
+  for (const std::string& form : entered) {
+    const std::vector<Reading>& list = readings[form];
+    Draft d;
+    d.head = spelling[form];
+    for (const Reading& r : list) {
+      d.groups.push_back(ReadingGroup(r, drafts[r.base]));
+      d.frequency = std::max(d.frequency, drafts[r.base].frequency);
+      d.uses = std::max(d.uses, drafts[r.base].uses);
+      d.irregular = d.irregular || r.irregular;
+    }
+    std::stable_sort(d.groups.begin(), d.groups.end(),
+                     [](const Group& a, const Group& b) { return a.weight > b.weight; });
+    byHead.emplace(form, drafts.size());
     drafts.push_back(std::move(d));
     lemmaOf.push_back(nullptr);
-    ++report->irregularEntries;
+    ++report->formEntries;
+    if (drafts.back().irregular) ++report->irregularEntries;
   }
 
-  // Extended texts, most used words first, while each letter has room.
+  // --- Phonetic texts and explanations ------------------------------------
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    Draft& d = drafts[i];
+    OrderSenses(&d);
+    if (i < lemmaCount) continue;  // done above
+    d.phonetic = phonetics.Find(d.head, options.maxPhonetic, SoundFor(d.groups[0].pos));
+    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
+  }
+
+  // --- Extended texts -------------------------------------------------------
   if (options.extendedTexts) {
+    std::vector<LetterSection> sections(26, LetterSection(options.maxLetterSection));
     std::vector<size_t> byUse;
     for (size_t i = 0; i < drafts.size(); ++i)
-      if (lemmaOf[i] != nullptr && IsAsciiLetter(drafts[i].head[0]))
-        byUse.push_back(i);
+      if (LetterOf(drafts[i].head) >= 0) byUse.push_back(i);
     std::stable_sort(byUse.begin(), byUse.end(), [&](size_t a, size_t b) {
-      return drafts[a].frequency > drafts[b].frequency;
+      return MoreUsed(drafts[a], drafts[b]);
     });
-    size_t used[26] = {};
+    auto raise = [&](size_t i, const TextLevel& level) {
+      Draft& d = drafts[i];
+      if (d.shares >= 0) return false;
+      // A section with no room left for a short text takes none.
+      if (sections[LetterOf(d.head)].Full(kShortText)) return false;
+      std::string text = ExtendedText(d, level);
+      if (text.empty() || text == d.extended) return false;
+      if (!sections[LetterOf(d.head)].Replace(d.extended, text)) return false;
+      d.extended = std::move(text);
+      d.level = level;
+      d.linked = true;
+      d.shares = -1;
+      return true;
+    };
+    // First the first three senses of the most used words (those the
+    // sense counts or the example sentences name), where their explanation
+    // does not show them whole.
     for (size_t i : byUse) {
       Draft& d = drafts[i];
-      bool hasExamples = false;
-      for (const std::vector<Sense>& senses : lemmaOf[i]->senses)
-        for (const Sense& s : senses) hasExamples |= !s.examples.empty();
-      Draft linked = d;
-      linked.linked = true;
-      if (!hasExamples && RenderEntryText(linked, kNoCap, true).complete)
-        continue;  // the entry shows it all
-      int letter = Lower(d.head.substr(0, 1))[0] - 'a';
-      size_t room = options.maxLetterSection - used[letter];
-      if (room < 2) continue;
-      std::string text =
-          FullText(*lemmaOf[i], d.groups, std::min(room - 1, DICT_MAX_EXTENDED));
-      if (text.empty()) continue;
-      used[letter] += text.size() + 1;
-      d.extended = std::move(text);
-      d.linked = true;
-      ++report->extendedTexts;
+      if (!Used(d)) break;
+      if (!d.lemma) continue;
+      if (d.leadingSenses == 0 || ShowsWhole(d, d.leadingSenses)) continue;
+      raise(i, {d.leadingSenses, false, 0});
     }
-    for (int l = 0; l < 26; ++l) report->extendedBytes[l] = used[l];
+    // Then what forms are of their base words: a form of a base word of
+    // the same letter shares the base word's text; others get the first
+    // sense of each reading that the explanation does not show whole, then
+    // the first three senses of each reading.
+    // A form with one reading and no text of its own yet shares the base
+    // word's text. (A lemma's text says what it is of the other word, so
+    // it is its own.)
+    auto share = [&](Draft& d, size_t senses) {
+      if (d.linked || d.lemma) return false;
+      long reading = -1;
+      for (size_t g = 0; g < d.groups.size(); ++g) {
+        if (d.groups[g].lead.empty()) continue;
+        if (reading >= 0) return false;
+        reading = static_cast<long>(g);
+      }
+      if (reading < 0) return false;
+      const size_t b = static_cast<size_t>(d.groups[static_cast<size_t>(reading)].base);
+      const Draft& base = drafts[b];
+      if (base.shares >= 0 || LetterOf(base.head) != LetterOf(d.head))
+        return false;
+      // A base word without a text gets the one the form needs, for both.
+      if (!base.linked && !raise(b, {std::max(senses, base.leadingSenses), false, 0}))
+        return false;
+      d.shares = static_cast<long>(b);
+      d.linked = true;
+      return true;
+    };
+    for (size_t i : byUse) {
+      Draft& d = drafts[i];
+      bool cut = false;
+      for (size_t g = 0; g < d.groups.size(); ++g)
+        if (!d.groups[g].lead.empty() && !d.groups[g].senses.empty() &&
+            (d.fitted.take.empty() || d.fitted.take[g] == 0 || d.fitted.cut[g]))
+          cut = true;
+      if (!cut || share(d, 1)) continue;
+      TextLevel level = d.level;
+      level.senses = std::max(level.senses, d.leadingSenses + d.readingFirsts);
+      raise(i, level);
+    }
+    for (size_t i : byUse) {
+      Draft& d = drafts[i];
+      if (d.formSenses == 0 || d.shares >= 0 || ShowsWhole(d, d.order.size()))
+        continue;
+      if (share(d, kLeadingSenses)) continue;
+      TextLevel level = d.level;
+      level.senses = std::max(level.senses, d.leadingSenses + d.formSenses);
+      raise(i, level);
+    }
+    // Then synonyms, more senses and examples, most used words first.
+    for (size_t i : byUse) {
+      Draft& d = drafts[i];
+      if (!d.lemma) continue;
+      const size_t senses = std::max(d.level.senses, d.leadingSenses);
+      if (!HasSynonyms(d, senses)) continue;
+      raise(i, {senses, true, d.level.examples});
+    }
+    for (size_t i : byUse) {
+      Draft& d = drafts[i];
+      if (!d.lemma || (!d.linked && d.fitted.complete)) continue;
+      TextLevel level = d.level;
+      level.senses = d.order.size();
+      raise(i, level);
+    }
+    for (size_t i : byUse) {
+      Draft& d = drafts[i];
+      if (!d.lemma || !HasExamples(d)) continue;
+      TextLevel level = d.level;
+      level.senses = d.order.size();
+      level.examples = level.senses;
+      if (!raise(i, level) && d.level.senses == d.order.size()) {
+        // As many senses with examples as there is room for.
+        for (size_t k = level.senses; k-- > 1;) {
+          level.examples = k;
+          if (raise(i, level)) break;
+        }
+      }
+    }
+    for (Draft& d : drafts)
+      if (d.shares >= 0) {
+        d.extended = drafts[static_cast<size_t>(d.shares)].extended;
+        ++report->sharedTexts;
+      }
+    for (int l = 0; l < 26; ++l) report->extendedBytes[l] = sections[l].used();
   }
 
-  // Entries of one key share a block: shorten their explanations until the
-  // block fits.
+  // --- Blocks ---------------------------------------------------------------
+  // Entries of one key share a block: shorten the explanations of its
+  // least used entries first until the block fits.
   std::map<std::string, std::vector<size_t>> byKey;
   for (size_t i = 0; i < drafts.size(); ++i)
     byKey[KeyOf(drafts[i].head)].push_back(i);
   std::vector<std::string> texts(drafts.size());
   for (const auto& [key, members] : byKey) {
-    auto total = [&](size_t cap, bool withPhonetic) {
+    for (size_t i : members) texts[i] = RenderEntryText(drafts[i], kNoCap, true);
+    auto total = [&]() {
       size_t sum = 0;
-      for (size_t i : members)
-        sum += EntrySize(drafts[i],
-                         RenderEntryText(drafts[i], cap, withPhonetic).text);
+      for (size_t i : members) sum += EntrySize(drafts[i], texts[i]);
       return sum;
     };
-    size_t cap = kNoCap;
-    bool withPhonetic = true;
-    if (total(kNoCap, true) > options.maxBlock) {
-      bool found = false;
-      for (bool phon : {true, false}) {
-        if (total(0, phon) > options.maxBlock) continue;
-        size_t lo = 0, hi = kNoCap;  // total(lo) fits, total(hi) does not
-        while (hi - lo > 1) {
-          size_t mid = (lo + hi) / 2;
-          (total(mid, phon) <= options.maxBlock ? lo : hi) = mid;
+    if (total() <= options.maxBlock) continue;
+    // Classes of entries by use, the least used first.
+    // Forms come after lemmas of the same use: their entry is the only way
+    // to their base word.
+    auto rank = [&](size_t i) {
+      return std::make_tuple(drafts[i].frequency, drafts[i].uses, !drafts[i].lemma);
+    };
+    std::vector<size_t> rarest = members;
+    std::stable_sort(rarest.begin(), rarest.end(),
+                     [&](size_t a, size_t b) { return rank(a) < rank(b); });
+    ShortenedKey s;
+    s.key = key;
+    s.entries = members.size();
+    bool fits = false;
+    for (bool phon : {true, false}) {
+      for (size_t from = 0; from < rarest.size() && !fits;) {
+        size_t to = from;
+        while (to < rarest.size() && rank(rarest[to]) == rank(rarest[from]))
+          ++to;
+        auto capClass = [&](size_t cap) {
+          for (size_t j = from; j < to; ++j)
+            texts[rarest[j]] = RenderEntryText(drafts[rarest[j]], cap, phon);
+        };
+        capClass(0);
+        if (total() <= options.maxBlock) {
+          size_t lo = 0, hi = kNoCap;  // lo fits, hi does not
+          while (hi - lo > 1) {
+            size_t mid = (lo + hi) / 2;
+            capClass(mid);
+            (total() <= options.maxBlock ? lo : hi) = mid;
+          }
+          capClass(lo);
+          s.explanationCap = lo;
+          s.mostUsedCut = drafts[rarest[from]].frequency;
+          fits = true;
         }
-        cap = lo;
-        withPhonetic = phon;
-        found = true;
+        from = to;
+      }
+      if (fits) {
+        s.phoneticsDropped = !phon;
         break;
       }
-      if (!found) {
-        *error = "the entries of the key '" + key +
-                 "' do not fit one block even with the shortest explanations";
-        return false;
-      }
-      ShortenedKey s;
-      s.key = key;
-      s.entries = members.size();
-      s.explanationCap = cap;
-      s.phoneticsDropped = !withPhonetic;
-      for (size_t i : members)
-        if (RenderEntryText(drafts[i], cap, withPhonetic).text !=
-            RenderEntryText(drafts[i], kNoCap, true).text)
-          ++s.shortened;
-      report->shortenedKeys.push_back(s);
+    }
+    if (!fits) {
+      *error = "the entries of the key '" + key +
+               "' do not fit one block even with the shortest explanations";
+      return false;
     }
     for (size_t i : members)
-      texts[i] = RenderEntryText(drafts[i], cap, withPhonetic).text;
+      if (texts[i] != RenderEntryText(drafts[i], kNoCap, true)) ++s.shortened;
+    report->shortenedKeys.push_back(s);
   }
 
   out->clear();
@@ -448,8 +1079,9 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
     e.text = texts[i];
     e.hasExtended = drafts[i].linked;
     e.extended = drafts[i].extended;
-    if (!drafts[i].phonetic.empty() &&
-        texts[i].size() > 0 && texts[i][0] == kPhonetic)
+    if (drafts[i].linked) ++report->extendedTexts;
+    if (!drafts[i].phonetic.empty() && !texts[i].empty() &&
+        texts[i][0] == kPhonetic)
       ++report->withPhonetic;
     out->push_back(std::move(e));
   }

@@ -1,16 +1,22 @@
-// Turns WordNet lemmas, their pronunciations and the irregular forms into
-// dictionary entries that fit the file format:
+// Turns WordNet lemmas, their pronunciations and the inflected forms of the
+// vocabulary into dictionary entries that fit the file format:
 //
-// - one entry per lemma: its phonetic text, then one sense group per part
-//   of speech (the most used first), the senses in frequency order, each
-//   group numbered when it has several senses;
-// - the complete text, with examples, as an extended text, given to the
-//   most used words first until the letter's section is full;
-// - an entry for each irregular form that is no lemma itself, naming its
-//   base form ("plural of mouse", "past tense of go");
-// - where the entries of one key do not fit one block, their explanations
-//   are shortened (down to the part-of-speech marker and an ellipsis)
-//   until they do; every lemma is kept.
+// - one entry per lemma: its phonetic text (for the part of speech shown
+//   first), then one sense group per part of speech (the most used first),
+//   the senses in frequency order, each group numbered when it has several;
+// - a lemma that is also a form of another word (saw, found, glasses) adds
+//   that reading as a group of its own: "also: past tense of see: ...";
+// - an entry for each inflected form that the dictionary object's suffix
+//   rules would answer with a wrong base word or none (went, doing, women),
+//   naming its base word and showing the base word's leading senses;
+//   forms the rules reduce rightly get none, and a form whose base word
+//   the data lacks is left out;
+// - extended texts, within each letter's section: first the first three
+//   senses of the most used words, then the base word's text of forms,
+//   then synonyms, then every sense, then examples;
+// - where the entries of one key do not fit one block, the explanations of
+//   its least used entries are shortened first until they do; every lemma
+//   is kept.
 #ifndef LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
 #define LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
 
@@ -19,6 +25,7 @@
 #include <vector>
 
 #include "tools/wordnet/phonetics.h"
+#include "tools/wordnet/rule_check.h"
 #include "tools/wordnet/wordnet_source.h"
 #include "writer/dict_writer.h"
 
@@ -29,21 +36,29 @@ struct BuildOptions {
   size_t maxPhonetic = 63;      // what a host's phonetic field shows
   size_t maxBlock = 131071;     // the entries of one key share one block
   size_t maxLetterSection = 65535;
+  bool regularForms = true;     // check the regular inflections too
 };
 
 struct ShortenedKey {
   std::string key;         // the four key characters
   size_t entries = 0;      // entries of the key
   size_t shortened = 0;    // entries whose explanation was cut
-  size_t explanationCap = 0;  // bytes of sense text each kept at most
+  size_t explanationCap = 0;  // bytes of sense text the last cut ones kept
+  long mostUsedCut = 0;    // the highest sense count among the cut entries
   bool phoneticsDropped = false;
 };
 
 struct BuildReport {
   size_t lemmaEntries = 0;
-  size_t irregularEntries = 0;
+  size_t formEntries = 0;       // entries of inflected forms
+  size_t irregularEntries = 0;  // of them, forms from the exception lists
+  size_t alsoReadings = 0;      // lemmas that are also a form of another
+  size_t formsChecked = 0;      // forms looked up through the suffix rules
+  size_t ruleRounds = 0;        // rounds until no answer changed
+  size_t formsWithoutBase = 0;  // irregular forms whose base word is absent
   size_t withPhonetic = 0;
-  size_t extendedTexts = 0;
+  size_t extendedTexts = 0;     // linked entries
+  size_t sharedTexts = 0;       // of them, sharing another entry's text
   size_t extendedBytes[26] = {};
   std::vector<ShortenedKey> shortenedKeys;
 };
@@ -55,11 +70,27 @@ struct BuildReport {
 std::string DescribeIrregular(PartOfSpeech pos, const std::string& form,
                               const std::vector<std::string>& otherForms);
 
-// The entries, ready for the writer. False with a message when even the
-// shortest explanations do not fit a key's block.
+// The entries, ready for the writer. rules tells where the dictionary
+// object's look-up lands for a form; without it (null) every irregular
+// form that is no lemma gets an entry and regular forms get none. False
+// with a message when even the shortest explanations do not fit a key's
+// block or the rules cannot be checked.
 bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
-                  const BuildOptions& options, std::vector<WriterEntry>* out,
-                  BuildReport* report, std::string* error);
+                  const BuildOptions& options, RuleCheck* rules,
+                  std::vector<WriterEntry>* out, BuildReport* report,
+                  std::string* error);
+
+// The forms the rules were checked on by the last BuildEntries with rules
+// that have no entry of their own: each must still land on its base word.
+struct CheckedForm {
+  std::string form;
+  std::string base;  // the head word the rules reduce it to
+};
+
+bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
+                  const BuildOptions& options, RuleCheck* rules,
+                  std::vector<WriterEntry>* out, BuildReport* report,
+                  std::vector<CheckedForm>* reducedForms, std::string* error);
 
 }  // namespace lexora::wordnet
 

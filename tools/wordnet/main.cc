@@ -10,15 +10,46 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "tools/wordnet/dictionary_builder.h"
 #include "tools/wordnet/phonetics.h"
+#include "tools/wordnet/rule_check.h"
 #include "tools/wordnet/wordnet_source.h"
 #include "engine/format.h"
 #include "writer/dict_writer.h"
 
 namespace {
+
+bool SameWord(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldAsciiCase(static_cast<unsigned char>(a[i])) !=
+        FoldAsciiCase(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A file name in the temporary folder that nothing uses yet.
+std::string ScratchPath() {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  if (ec) dir = ".";
+  std::random_device random;
+  const auto now = static_cast<unsigned>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  std::filesystem::path path;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "lexora-wordnet-%08x%08x.dic",
+                  static_cast<unsigned>(random()), now + attempt);
+    path = dir / name;
+    if (!std::filesystem::exists(path, ec) && !ec) break;
+  }
+  return path.string();
+}
 
 int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "lexora-wordnet: %s\n", message);
@@ -62,8 +93,12 @@ int main(int argc, char** argv) {
   }
   std::vector<WriterEntry> entries;
   wordnet::BuildReport report;
-  if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(),
-                             &entries, &report, &error)) {
+  std::vector<wordnet::CheckedForm> reduced;
+  // The suffix rules are checked on a scratch dictionary of its own in the
+  // temporary folder.
+  wordnet::ComponentRuleCheck rules(ScratchPath());
+  if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(), &rules,
+                             &entries, &report, &reduced, &error)) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 1;
   }
@@ -82,18 +117,48 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 2;
   }
+  // The forms left to the suffix rules, looked up in the file written.
+  std::vector<std::string> forms, answers;
+  for (const wordnet::CheckedForm& f : reduced) forms.push_back(f.form);
+  if (!wordnet::LookUpForms(outPath, forms, &answers)) {
+    std::fprintf(stderr, "lexora-wordnet: cannot open %s to check it\n",
+                 outPath.c_str());
+    return 1;
+  }
+  size_t wrong = 0;
+  for (size_t i = 0; i < reduced.size(); ++i)
+    if (!SameWord(answers[i], reduced[i].base)) {
+      if (wrong++ < 10)
+        std::fprintf(stderr, "lexora-wordnet: '%s' reduces to '%s', not '%s'\n",
+                     reduced[i].form.c_str(), answers[i].c_str(),
+                     reduced[i].base.c_str());
+    }
+  if (wrong > 0) {
+    std::fprintf(stderr, "lexora-wordnet: %zu forms miss their base word\n",
+                 wrong);
+    return 1;
+  }
   double seconds = std::chrono::duration<double>(
                        std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%s: %zu bytes, %zu entries (%zu lemmas, %zu irregular forms), "
-              "%zu with a phonetic text, %zu with an extended text; %.1f s\n",
+  std::printf("%s: %zu bytes, %zu entries (%zu lemmas, %zu forms of which %zu "
+              "irregular), %zu lemmas that are forms too, %zu with a phonetic "
+              "text, %zu with an extended text (%zu sharing one); %.1f s\n",
               outPath.c_str(), bytes.size(), entries.size(),
-              report.lemmaEntries, report.irregularEntries,
-              report.withPhonetic, report.extendedTexts, seconds);
+              report.lemmaEntries, report.formEntries, report.irregularEntries,
+              report.alsoReadings, report.withPhonetic, report.extendedTexts,
+              report.sharedTexts, seconds);
+  std::printf("  %zu forms checked through the suffix rules in %zu rounds: "
+              "%zu answer with their base word; %zu irregular forms whose "
+              "base word is missing left out\n",
+              report.formsChecked, report.ruleRounds, reduced.size(),
+              report.formsWithoutBase);
   for (const wordnet::ShortenedKey& k : report.shortenedKeys) {
     std::printf("  key '%s': %zu entries share one block; the explanations "
-                "of %zu were cut to %zu bytes of sense text%s\n",
-                k.key.c_str(), k.entries, k.shortened, k.explanationCap,
+                "of %zu, used %ld times or less, were cut (to %zu bytes of "
+                "sense text for the most used of them)%s\n",
+                k.key.c_str(), k.entries, k.shortened, k.mostUsedCut,
+                k.explanationCap,
                 k.phoneticsDropped ? ", phonetic texts left out" : "");
   }
   return 0;

@@ -45,14 +45,26 @@ std::string Lower(std::string s) {
 
 bool ParseLexiconLine(const std::string& line, std::string* word,
                       std::string* notation) {
+  std::string tag;
+  return ParseLexiconLine(line, word, &tag, notation);
+}
+
+bool ParseLexiconLine(const std::string& line, std::string* word,
+                      std::string* tag, std::string* notation) {
   if (line.size() < 2 || line[0] != '(' || line[1] != '"') return false;
   size_t close = line.find('"', 2);
   if (close == std::string::npos) return false;
   *word = line.substr(2, close - 2);
-  // Skip the part of speech, then expect "((".
+  // The part of speech, then "((".
   size_t open = line.find('(', close);
   if (open == std::string::npos || line.compare(open, 3, "(((") != 0)
     return false;
+  size_t tagStart = line.find_first_not_of(' ', close + 1);
+  size_t tagEnd = line.find(' ', tagStart);
+  if (tagStart == open || tagEnd > open)
+    *tag = "nil";  // no tag
+  else
+    *tag = line.substr(tagStart, tagEnd - tagStart);
   notation->clear();
   bool stressSeen = false;
   size_t i = open + 1;
@@ -93,23 +105,52 @@ bool Pronunciations::Load(const std::string& path, std::string* error) {
     *error = "cannot read " + path;
     return false;
   }
-  std::string line, word, notation;
+  std::string line, word, tag, notation;
   while (std::getline(in, line))
-    if (ParseLexiconLine(line, &word, &notation)) Add(word, notation);
+    if (ParseLexiconLine(line, &word, &tag, &notation))
+      Add(word, notation, tag);
   return true;
 }
 
-void Pronunciations::Add(const std::string& word, const std::string& notation) {
-  byWord_.emplace(Lower(word), notation);
+void Pronunciations::Add(const std::string& word, const std::string& notation,
+                         const std::string& tag) {
+  std::vector<Variant>& variants = byWord_[Lower(word)];
+  for (const Variant& v : variants)
+    if (v.tag == tag) return;  // the first of a tag is kept
+  variants.push_back({tag, notation});
+}
+
+bool Pronunciations::Knows(const std::string& word) const {
+  return byWord_.count(Lower(word)) != 0;
+}
+
+const std::string* Pronunciations::Choose(const std::vector<Variant>& variants,
+                                          SoundOf pos) const {
+  const char* wanted = nullptr;
+  switch (pos) {
+    case SoundOf::kNoun: wanted = "n"; break;
+    case SoundOf::kVerb: wanted = "v"; break;
+    case SoundOf::kAdjective: wanted = "j"; break;
+    case SoundOf::kAdverb:
+    case SoundOf::kAny: break;
+  }
+  if (wanted != nullptr)
+    for (const Variant& v : variants)
+      if (v.tag == wanted) return &v.notation;
+  for (const Variant& v : variants)
+    if (v.tag == "nil") return &v.notation;
+  return variants.empty() ? nullptr : &variants[0].notation;
 }
 
 std::string Pronunciations::Find(const std::string& headWord,
-                                 size_t maxLength) const {
+                                 size_t maxLength, SoundOf pos) const {
   std::string lower = Lower(headWord);
   std::string result;
   auto whole = byWord_.find(lower);
   if (whole != byWord_.end()) {
-    result = whole->second;
+    const std::string* n = Choose(whole->second, pos);
+    if (n == nullptr) return "";
+    result = *n;
   } else {
     size_t p = 0;
     while (p <= lower.size()) {
@@ -118,7 +159,9 @@ std::string Pronunciations::Find(const std::string& headWord,
       if (e == p) return "";  // two separators in a row, or one at an end
       auto part = byWord_.find(lower.substr(p, e - p));
       if (part == byWord_.end()) return "";
-      result += part->second;
+      const std::string* n = Choose(part->second, SoundOf::kAny);
+      if (n == nullptr) return "";
+      result += *n;
       if (e < lower.size()) result += lower[e];
       p = e + 1;
     }

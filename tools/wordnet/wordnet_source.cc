@@ -178,14 +178,24 @@ bool LoadWordNet(const std::string& dir, WordNetData* out,
       for (uint32_t o : offsets) {
         auto s = synsets.find(o);
         if (s == synsets.end()) continue;
-        // The word as the synset writes it, for its case.
+        // The word as the synset writes it, for its case; the synset's
+        // other words are the sense's synonyms.
+        Sense sense = ParseGloss(s->second.gloss);
+        bool seen = false;
         for (const std::string& w : s->second.words) {
-          if (Lower(w) != lemma) continue;
+          if (seen || Lower(w) != lemma) {
+            std::string shown = Blanks(w);
+            if (Lower(w) != lemma &&
+                std::find(sense.synonyms.begin(), sense.synonyms.end(),
+                          shown) == sense.synonyms.end())
+              sense.synonyms.push_back(std::move(shown));
+            continue;
+          }
+          seen = true;
           if (w == lemma) lowerSeen[it->second] = true;
           if (l.word.empty()) l.word = Blanks(w);
-          break;
         }
-        l.senses[p].push_back(ParseGloss(s->second.gloss));
+        l.senses[p].push_back(std::move(sense));
       }
       if (l.word.empty()) l.word = Blanks(lemma);
     }

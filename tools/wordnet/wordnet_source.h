@@ -18,6 +18,7 @@ constexpr int kPartsOfSpeech = 4;
 struct Sense {
   std::string definition;             // no ';', no examples
   std::vector<std::string> examples;  // without their quotes
+  std::vector<std::string> synonyms;  // the synset's other words, as shown
 };
 
 struct Lemma {

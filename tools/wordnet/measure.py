@@ -1,0 +1,420 @@
+#!/usr/bin/env python3
+"""Measures how the default dictionary answers everyday look-ups.
+
+  measure.py sets [--wordnet DIR] [--cmu LEXICON] [-o DIR]
+      writes the measurement sets (derived from the WordNet and CMU data):
+        top1000.txt    the 1,000 most used English words, ranked by how often
+                       they occur in WordNet's example sentences ("word count")
+        irregular.tsv  the irregular forms of WordNet's exception lists
+                       ("form base pos")
+        regular.tsv    regular inflections of the 2,000 most used one-word
+                       lemmas (by WordNet's sense counts) that the CMU
+                       pronouncing dictionary knows as words ("form base pos
+                       kind"), spelled by the rules WordNet's morphology
+                       undoes (+s, +es, -y/-ies, +ed, +d, +ing, -e/+ing, +er,
+                       +est); forms of the exception lists, and the regular
+                       spelling of a kind of form they give, left out
+  measure.py figures [--lexora PATH] [--dict FILE] [--sets DIR]
+                     [--wordnet DIR] [--cmu LEXICON]
+      looks every word of the sets up with `lexora lookup --json` (flags 0
+      and 2) and prints each figure of docs/default-dictionary.md.
+
+The sets live in docs/default-dictionary/. Only Python's standard library
+is used.
+"""
+import argparse
+import collections
+import json
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+POS = ["noun", "verb", "adj", "adv"]
+POS_TAG = {"noun": "n", "verb": "v", "adj": "j"}
+ABBREVIATION = {"noun": "n.", "verb": "v.", "adj": "adj.", "adv": "adv."}
+
+
+# --- WordNet ---------------------------------------------------------------
+
+def parse_gloss(gloss):
+    """The definition of a gloss as the importer shows it."""
+    definition = re.sub(r'"[^"]*("|$)', "", gloss)
+    parts = [p.strip() for p in definition.split(";")]
+    text = ", ".join(p for p in parts if p)
+    return "".join(" " if ord(c) < 32 else c for c in text).replace(";", ",")
+
+
+def load_wordnet(directory):
+    """lemma -> {pos: [definitions in index order]}, tag counts, exceptions."""
+    senses = collections.defaultdict(dict)
+    for pos in POS:
+        glosses = {}
+        with open(os.path.join(directory, "data." + pos), encoding="latin-1") as f:
+            for line in f:
+                if not line[:1].isdigit():
+                    continue
+                head, _, gloss = line.partition(" | ")
+                glosses[head.split()[0]] = parse_gloss(gloss.strip())
+        with open(os.path.join(directory, "index." + pos), encoding="latin-1") as f:
+            for line in f:
+                if line.startswith(" "):
+                    continue
+                fields = line.split()
+                count, pointers = int(fields[2]), int(fields[3])
+                offsets = fields[6 + pointers:6 + pointers + count]
+                senses[fields[0]][pos] = [glosses[o] for o in offsets if o in glosses]
+    counts = collections.defaultdict(lambda: collections.Counter())
+    kind = {"1": "noun", "2": "verb", "3": "adj", "4": "adv", "5": "adj"}
+    with open(os.path.join(directory, "cntlist.rev"), encoding="latin-1") as f:
+        for line in f:
+            key, _, rest = line.partition("%")
+            fields = line.split()
+            if not rest or len(fields) < 3:
+                continue
+            counts[key][kind.get(rest[0], "adj")] += int(fields[-1])
+    exceptions = []
+    for pos in POS:
+        with open(os.path.join(directory, pos + ".exc"), encoding="latin-1") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) >= 2:
+                    exceptions.append((fields[0], fields[1:], pos))
+    return senses, counts, exceptions
+
+
+def pos_order(lemma, senses, counts):
+    """The parts of speech of a lemma in the order its entry shows them."""
+    have = [p for p in POS if senses.get(lemma, {}).get(p)]
+    return sorted(have, key=lambda p: -counts[lemma][p])
+
+
+def first_senses(lemma, senses, counts, n):
+    out = []
+    for p in pos_order(lemma, senses, counts):
+        out += senses[lemma][p]
+    return out[:n]
+
+
+def load_cmu(path):
+    """word -> {tag: notation} in the dictionary's ASCII notation."""
+    table = {"aa": "A", "ae": "&", "ah": "V", "ao": "O", "aw": "aU", "ax": "@",
+             "ay": "aI", "eh": "E", "ey": "eI", "ih": "I", "iy": "i",
+             "ow": "oU", "oy": "OI", "uh": "U", "uw": "u", "ch": "tS",
+             "dh": "D", "hh": "h", "jh": "dZ", "ng": "N", "sh": "S",
+             "th": "T", "y": "j", "zh": "Z"}
+    words = collections.defaultdict(dict)
+    line_re = re.compile(r'^\("([^"]*)" (\S*) ?\((.*)\)\)\s*$')
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            m = line_re.match(line)
+            if not m:
+                continue
+            word, tag, body = m.group(1).lower(), m.group(2) or "nil", m.group(3)
+            notation, stressed = "", False
+            for phones, stress in re.findall(r"\(\(([a-z ]+)\) ([01])\)", body):
+                if stress == "1":
+                    notation += "," if stressed else "'"
+                    stressed = True
+                for ph in phones.split():
+                    if ph == "er":
+                        notation += "3r" if stress == "1" else "@r"
+                    else:
+                        notation += table.get(ph, ph)
+            words[word].setdefault(tag, notation)
+    return words
+
+
+# --- The sets --------------------------------------------------------------
+
+def regular_forms(word, pos):
+    """(form, kind) as WordNet's morphology derives them."""
+    out = []
+    es = word.endswith(("s", "x", "z", "ch", "sh"))
+    cy = len(word) > 1 and word[-1] == "y" and word[-2] not in "aeiou"
+    s_form = word + "es" if es else (word[:-1] + "ies" if cy else word + "s")
+    if pos == "noun":
+        out.append((word[:-3] + "men" if word.endswith("man") else s_form, "plural"))
+    elif pos == "verb":
+        co = len(word) > 1 and word[-1] == "o" and word[-2] not in "aeiou"
+        out.append((word + "es" if co else s_form, "third person"))
+        if not cy:
+            out.append((word + "d" if word.endswith("e") else word + "ed", "past"))
+        if word.endswith("e") and not word.endswith(("ee", "ye", "oe", "ie")):
+            out.append((word[:-1] + "ing", "present participle"))
+        elif not word.endswith("ie"):
+            out.append((word + "ing", "present participle"))
+    elif pos == "adj" and not cy:
+        e = word.endswith("e")
+        out.append((word + ("r" if e else "er"), "comparative"))
+        out.append((word + ("st" if e else "est"), "superlative"))
+    return out
+
+
+def make_sets(args):
+    senses, counts, exceptions = load_wordnet(args.wordnet)
+    cmu = load_cmu(args.cmu)
+    os.makedirs(args.o, exist_ok=True)
+    # The most used words: their occurrences in the example sentences.
+    tokens = collections.Counter()
+    for pos in POS:
+        with open(os.path.join(args.wordnet, "data." + pos), encoding="latin-1") as f:
+            for line in f:
+                if not line[:1].isdigit():
+                    continue
+                for example in re.findall(r'"([^"]*)"', line.partition(" | ")[2]):
+                    for w in re.findall(r"[A-Za-z]+(?:'[A-Za-z]+)?", example):
+                        if "'" not in w:
+                            tokens[w.lower()] += 1
+    top = sorted(tokens.items(), key=lambda kv: (-kv[1], kv[0]))[:1000]
+    with open(os.path.join(args.o, "top1000.txt"), "w") as f:
+        f.write("# word, occurrences in WordNet 3.0's example sentences\n")
+        for w, n in top:
+            f.write(f"{w}\t{n}\n")
+    with open(os.path.join(args.o, "irregular.tsv"), "w") as f:
+        f.write("# form, base word, part of speech: WordNet 3.0's exception lists\n")
+        for form, bases, pos in sorted(set((a, tuple(b), c) for a, b, c in exceptions)):
+            for base in bases:
+                if base != form:
+                    f.write(f"{form}\t{base}\t{pos}\n")
+    irregular = {form for form, _, _ in exceptions}
+
+    def kind_of(form, pos):
+        verb = form.split("_")[0]
+        if pos == "noun":
+            return "plural"
+        if pos in ("adj", "adv"):
+            return "superlative" if form.endswith("st") else "comparative"
+        if verb.endswith("ing"):
+            return "present participle"
+        if verb in ("is", "has", "does") or (
+                len(verb) > 2 and verb.endswith("s") and not verb.endswith(("ss", "us"))):
+            return "third person"
+        return "past"
+    # The kinds of form the exception lists give for a base word: their
+    # regular spelling is no form.
+    irregular_kinds = {(b, pos, kind_of(form, pos)) for form, bs, pos in exceptions for b in bs}
+    used = sorted((lemma for lemma in senses
+                   if re.fullmatch(r"[a-z]+", lemma) and sum(counts[lemma].values()) > 0),
+                  key=lambda l: (-sum(counts[l].values()), l))[:2000]
+    rows = set()
+    for lemma in used:
+        for pos in senses[lemma]:
+            for form, kind in regular_forms(lemma, pos):
+                if form in irregular or form not in cmu or form == lemma:
+                    continue
+                if (lemma, pos, kind) in irregular_kinds:
+                    continue
+                rows.add((form, lemma, pos, kind))
+    with open(os.path.join(args.o, "regular.tsv"), "w") as f:
+        f.write("# form, base word, part of speech, kind: regular inflections of the\n"
+                "# 2,000 most used one-word lemmas that the CMU dictionary knows\n")
+        for row in sorted(rows):
+            f.write("\t".join(row) + "\n")
+    print(f"{len(top)} words, {sum(1 for _ in open(os.path.join(args.o, 'irregular.tsv'))) - 1} "
+          f"irregular and {len(rows)} regular forms written to {args.o}")
+
+
+def read_set(path):
+    with open(path) as f:
+        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+
+
+# --- Looking up ------------------------------------------------------------
+
+def look_up(args, words, flag):
+    """word -> the answer of `lexora lookup --json`."""
+    words = sorted(set(words))
+    cmd = [args.lexora, "lookup", "--json", "--flag", str(flag)]
+    if args.dict:
+        cmd += ["--dict", args.dict]
+    run = subprocess.run(cmd, input="\n".join(words) + "\n", capture_output=True,
+                         text=True, encoding="utf-8")
+    if run.returncode not in (0, 1):
+        sys.exit(f"measure: {' '.join(cmd)} failed: {run.stderr}")
+    answers = [json.loads(line) for line in run.stdout.splitlines()]
+    return {w: a for w, a in zip(words, answers)}
+
+
+def segments(explain):
+    return [s for s in explain.split(";") if s]
+
+
+def empty_segment(explain):
+    """A sense group that shows nothing but its abbreviation (and "...")."""
+    for seg in segments(explain):
+        body = re.sub(r"^(n|v|adj|adv)\.", "", seg)
+        if body.replace("...", "").strip() == "":
+            return True
+    return False
+
+
+def shows_sense(answer, definition):
+    """The sense begins in the explanation and, where it is cut there, goes
+    on in the extended text."""
+    explain, extended = answer["explain"], answer["extended"]
+    if definition in explain:
+        return True
+    begin = definition[:8]
+    return begin in explain and definition in extended
+
+
+def names_base(answer, base):
+    title = answer["title"].lower()
+    return title == base.lower() or re.search(
+        r"\bof " + re.escape(base) + r"(:|;|$| or |\.\.\.| \.\.\.)", answer["explain"],
+        re.IGNORECASE) is not None
+
+
+def figures(args):
+    senses, counts, exceptions = load_wordnet(args.wordnet)
+    cmu = load_cmu(args.cmu)
+    sets = args.sets
+    top = [row[0] for row in read_set(os.path.join(sets, "top1000.txt"))]
+    irregular = read_set(os.path.join(sets, "irregular.tsv"))
+    regular = read_set(os.path.join(sets, "regular.tsv"))
+    lemmas = {l.replace("_", " ").lower() for l in senses}
+
+    words = set(top) | {r[0].replace("_", " ") for r in irregular} | {r[0] for r in regular}
+    a0 = look_up(args, words, 0)
+    a2 = look_up(args, words, 2)
+    print(f"dictionary: {args.dict or 'default'}")
+
+    def base_first_sense(base, pos):
+        key = base.replace(" ", "_").lower()
+        group = senses.get(key, {}).get(pos) or []
+        if not group:
+            first = first_senses(key, senses, counts, 1)
+            return first[0] if first else None
+        return group[0]
+
+    def form_right(form, base, pos):
+        definition = base_first_sense(base, pos)
+        for answers in (a0, a2):
+            a = answers[form]
+            if not a["found"] or not names_base(a, base):
+                return False
+            if definition and not shows_sense(a, definition):
+                return False
+        return True
+
+    def named(form, base):
+        return all(a[form]["found"] and names_base(a[form], base) for a in (a0, a2))
+
+    # Irregular forms whose base word WordNet holds.
+    held = [r for r in irregular if r[1].replace("_", " ").lower() in lemmas]
+    forms = [(r[0].replace("_", " "), r[1].replace("_", " "), r[2]) for r in held]
+    print(f"irregular forms naming their base word (flags 0 and 2): "
+          f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
+    right = [f for f in forms if form_right(*f)]
+    print(f"irregular forms right (flags 0 and 2): {len(right)} of {len(forms)}"
+          f" ({100.0 * len(right) / len(forms):.1f}%)")
+    wrong = [f for f in forms if f not in right]
+    if args.verbose:
+        for f in wrong[:40]:
+            print("   ", f, a0[f[0]]["title"], "|", a0[f[0]]["explain"][:100])
+    missing = [r for r in irregular if r[1].replace("_", " ").lower() not in lemmas]
+    dead = [r for r in missing if a2[r[0].replace("_", " ")]["found"]
+            and re.search(r"\bof " + re.escape(r[1].replace("_", " ")) + r"\b",
+                          a2[r[0].replace("_", " ")]["explain"])]
+    print(f"irregular forms whose base word is missing: {len(missing)};"
+          f" answered with a dead end: {len(dead)}")
+
+    forms = [(r[0], r[1], r[2]) for r in regular]
+    print(f"regular inflections naming their base word (flags 0 and 2): "
+          f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
+    right = [f for f in forms if form_right(*f)]
+    print(f"regular inflections right (flags 0 and 2): {len(right)} of {len(forms)}"
+          f" ({100.0 * len(right) / len(forms):.1f}%)")
+    if args.verbose:
+        for f in [f for f in forms if f not in right][:40]:
+            print("   ", f, a0[f[0]]["title"], "|", a0[f[0]]["explain"][:100])
+
+    # The most used words.
+    held = [w for w in top if w in senses]
+    phonetic = [w for w in held if a2[w]["found"] and a2[w]["phonetic"]]
+    three = []
+    for w in held:
+        a = a2[w]
+        if a["found"] and all(d in a["explain"] or d in a["extended"]
+                              for d in first_senses(w, senses, counts, 3)):
+            three.append(w)
+    clean = [w for w in held if a2[w]["found"] and not empty_segment(a2[w]["explain"])]
+    print(f"most used words WordNet holds: {len(held)} of {len(top)}")
+    print(f"  with a phonetic text: {len(phonetic)}")
+    print(f"  with their first three senses (explanation and extended text): {len(three)}")
+    if args.verbose:
+        print("   ", [w for w in held if w not in three][:40])
+    print(f"  with no empty segment: {len(clean)}")
+    cut = [w for w in held if a2[w]["found"] and a2[w]["title"].lower() == w
+           and "..." in a2[w]["explain"] and not a2[w]["extended"]]
+    print(f"  cut (\"...\") with no extended text: {len(cut)}")
+    synonyms = [w for w in held if "(synonyms: " in a2[w]["extended"]]
+    print(f"  showing synonyms: {len(synonyms)}")
+    form_of = {r[0]: r[1] for r in irregular}
+    for r in regular:
+        form_of.setdefault(r[0], r[1])
+    both = [w for w in held if w in form_of and form_of[w] != w]
+    both_right = [w for w in both if names_base(a2[w], form_of[w])]
+    both_text = [w for w in both if a2[w]["extended"] and re.search(
+        r"\bof " + re.escape(form_of[w]) + r"\b", a2[w]["extended"])]
+    print(f"  that are also a form of another word: {len(both)};"
+          f" naming it: {len(both_right)}; with an extended text, naming it there too:"
+          f" {len(both_text)} of {sum(1 for w in both if a2[w]['extended'])}")
+    answered = [w for w in top if a2[w]["found"]]
+    print(f"all 1,000 answered with flag 2: {len(answered)}; with an empty segment:"
+          f" {sum(1 for w in answered if empty_segment(a2[w]['explain']))}")
+
+    # The sound of words spelled alike.
+    homographs = [w for w in held if sum(1 for t in cmu.get(w, {}) if t in ("n", "v", "j")) >= 2]
+    sound = 0
+    for w in homographs:
+        first = pos_order(w, senses, counts)
+        a = a2[w]
+        shown = re.match(r"(n|v|adj|adv)\.", a["explain"])
+        pos = {"n": "noun", "v": "verb", "adj": "adj", "adv": "adv"}[shown.group(1)] if shown else first[0]
+        tag = POS_TAG.get(pos)
+        if tag in cmu[w] and a["phonetic"] == cmu[w][tag]:
+            sound += 1
+    print(f"words spelled alike with sounds by part of speech: {len(homographs)};"
+          f" sound of the part of speech shown first: {sound}")
+
+    # Every entry of the dictionary, as its source.
+    dump = subprocess.run([args.lexora, "dump"] + ([args.dict] if args.dict else []),
+                          capture_output=True, text=True, encoding="utf-8", errors="replace")
+    empty = sum(1 for line in dump.stdout.splitlines()
+                if re.fullmatch(r"  (n|v|adj|adv)\. ?(\.\.\.)?;?", line))
+    print(f"sense groups shown empty in the whole dictionary: {empty}")
+
+    info = subprocess.run([args.lexora, "info"] + ([args.dict] if args.dict else []),
+                          capture_output=True, text=True)
+    for line in info.stdout.splitlines():
+        if line.split(":")[0] in ("file", "entries", "linked entries", "largest block",
+                                  "blocks", "letter sections"):
+            print(line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    s = sub.add_parser("sets")
+    f = sub.add_parser("figures")
+    for p in (s, f):
+        p.add_argument("--wordnet", default="/usr/share/wordnet")
+        p.add_argument("--cmu", default="/usr/share/festival/dicts/cmu/cmudict-0.4.out")
+    s.add_argument("-o", default=os.path.join(ROOT, "docs", "default-dictionary"))
+    f.add_argument("--lexora", default=os.path.join(ROOT, "build", "bin", "lexora"))
+    f.add_argument("--dict", default=os.path.join(ROOT, "build", "bin", "dmlex.dic"))
+    f.add_argument("--sets", default=os.path.join(ROOT, "docs", "default-dictionary"))
+    f.add_argument("-v", "--verbose", action="store_true")
+    args = parser.parse_args()
+    if args.command == "sets":
+        make_sets(args)
+    else:
+        figures(args)
+
+
+if __name__ == "__main__":
+    main()
