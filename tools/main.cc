@@ -53,8 +53,10 @@ int Main(int argc, char** argv) {
     PrintUsage(stdout);
     return kExitOk;
   }
-  // The first operand names the subcommand; after "--" nothing does.
-  if (parsed.endOfOptions >= 0 || parsed.arguments.empty())
+  // The first operand, the last argument read, names the subcommand; after
+  // "--" nothing does (and "--" alone names nothing).
+  if (parsed.endOfOptions >= 0 || parsed.arguments.empty() ||
+      parsed.arguments.back().id != kOperand)
     return UsageError(kLexora, "unknown subcommand '--'");
   const Argument& name = parsed.arguments.back();
   if (name.value == "help") {

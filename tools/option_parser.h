@@ -8,7 +8,8 @@
 //   --name=VALUE    an option that takes a value, with its value
 //   --name VALUE    the same; the next argument is the value whatever it
 //                   holds ("--dict --x" names the file "--x")
-//   -n VALUE        the short form, where the option has one
+//   -n, -n VALUE    the short forms, where the option has one (a value is
+//                   never joined to it, nor are short options bundled)
 //   --              ends the options: every later argument is an operand
 //   -               an operand (standard input, where a file is named), as
 //                   is every argument that does not begin with '-'
