@@ -49,8 +49,35 @@ void PrintBrowseUsage(FILE* out) {
       kDefaultDictionary, kDefaultCount);
 }
 
-int UsageError(const char* message, const char* arg) {
-  return ReportUsageError("browse", message, arg);
+const OptionSpec kBrowseOptions[] = {kHelpOption, kDictOption, kCountOption,
+                                     kReverseOption};
+const Command kBrowse = {"browse", kBrowseOptions, PrintBrowseUsage};
+
+struct Options {
+  std::string dict;  // UTF-8; empty for the default dictionary
+  int32_t count = kDefaultCount;
+  bool reverse = false;
+  const char* word = nullptr;  // as given
+};
+
+std::string TakeBrowseArgument(const Argument& a, Options* o) {
+  switch (a.id) {
+    case kDict:
+      return TakeDictOption(a, &o->dict);
+    case kCount:
+      if (!ParseInt32(a.value.data(), &o->count) || o->count < 1)
+        return "--count needs a whole number of at least 1, not '" +
+               std::string(a.value) + "'";
+      return "";
+    case kReverse:
+      o->reverse = true;
+      return "";
+    default:  // kOperand
+      if (o->word != nullptr)
+        return "more than one word: '" + std::string(a.value) + "'";
+      o->word = a.value.data();
+      return "";
+  }
 }
 
 // A head word (ANSI code page) as UTF-8, every byte kept.
@@ -63,47 +90,24 @@ void PrintHeadWord(const char* headWord) {
 }  // namespace
 
 int RunBrowse(int argc, char** argv) {
-  const char* dictPath = nullptr;
-  const char* word = nullptr;
-  int32_t count = kDefaultCount;
-  bool reverse = false;
-  bool optionsEnded = false;
+  Options o;
+  const int parsed =
+      ReadCommandLine(kBrowse, argc, argv, [&o](const Argument& a) {
+        return TakeBrowseArgument(a, &o);
+      });
+  if (parsed >= 0) return parsed;
+  if (o.word == nullptr) return UsageError(kBrowse, "no word given");
+  const char* word = o.word;
 
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--") == 0) {
-        optionsEnded = true;
-      } else if (std::strcmp(arg, "--help") == 0 ||
-                 std::strcmp(arg, "-h") == 0) {
-        PrintBrowseUsage(stdout);
-        return kExitOk;
-      } else if (std::strcmp(arg, "--reverse") == 0) {
-        reverse = true;
-      } else if (std::strcmp(arg, "--dict") == 0) {
-        if (++i >= argc) return UsageError("missing value for", arg);
-        dictPath = argv[i];
-      } else if (std::strcmp(arg, "--count") == 0) {
-        if (++i >= argc) return UsageError("missing value for", arg);
-        if (!ParseInt32(argv[i], &count) || count < 1)
-          return UsageError("--count needs a whole number of at least 1, not",
-                            argv[i]);
-      } else {
-        return UsageError("unknown option", arg);
-      }
-      continue;
-    }
-    if (word != nullptr) return UsageError("more than one word:", arg);
-    word = arg;
-  }
-  if (word == nullptr) return UsageError("no word given", nullptr);
-
-  const std::string path =
-      dictPath != nullptr ? std::string(dictPath) : DefaultDictionaryPath();
+  // The path is converted as lookup converts it for the component.
+  const std::string shownPath =
+      o.dict.empty() ? DefaultDictionaryPath() : o.dict;
+  const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
   CDictEngine engine;
   if (path.empty() || engine.Open(path.c_str()) != DICT_OK) {
     std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'\n",
-                 path.empty() ? "dmlex.dic next to lexora" : path.c_str());
+                 shownPath.empty() ? "dmlex.dic next to lexora"
+                                   : shownPath.c_str());
     return kExitUsage;
   }
 
@@ -123,16 +127,16 @@ int RunBrowse(int argc, char** argv) {
     return kExitSome;
   }
   PrintHeadWord(headWord);
-  for (int32_t printed = 1; printed < count; ++printed) {
-    int stepped = reverse ? engine.PrevWord(list, &headWord)
-                          : engine.NextWord(list, &headWord);
+  for (int32_t printed = 1; printed < o.count; ++printed) {
+    int stepped = o.reverse ? engine.PrevWord(list, &headWord)
+                            : engine.NextWord(list, &headWord);
     if (!stepped) {
       // The end of the dictionary leaves the list in place; a block that
       // cannot be listed leaves none.
       if (*list == nullptr)
         std::fprintf(stderr,
                      "lexora browse: stopped at a damaged block of '%s'\n",
-                     path.c_str());
+                     shownPath.c_str());
       break;
     }
     PrintHeadWord(headWord);

@@ -47,16 +47,19 @@ void PrintBuildUsage(FILE* out) {
       "or the output cannot be written, 2 usage error or unreadable source.\n");
 }
 
+const OptionSpec kBuildOptions[] = {kLongHelpOption, kOutputOption,
+                                    kCodePageOption, kKindOption};
+const Command kBuild = {"build", kBuildOptions, PrintBuildUsage};
+
 }  // namespace
 
 int RunBuild(int argc, char** argv) {
   InOutArgs args;
-  const int status = ParseInOutArgs("build", PrintBuildUsage, true,
-                                    "no source file given", argc, argv, &args);
+  const int status =
+      ParseInOutArgs(kBuild, "no source file given", argc, argv, &args);
   if (status >= 0) return status;
   if (!args.output)
-    return ReportUsageError("build", "no output file given (-o OUT.dic)",
-                            nullptr);
+    return UsageError(kBuild, "no output file given (-o OUT.dic)");
   const char* source = args.input;
   const char* output = args.output;
   BuildSettings settings;

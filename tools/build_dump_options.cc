@@ -1,12 +1,10 @@
 #include "tools/build_dump_options.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "tools/check_options.h"
 #include "tools/commands.h"
-#include "tools/tool_util.h"
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
 #include "writer/dict_writer.h"
@@ -15,50 +13,34 @@ namespace lexora::tools {
 
 namespace {
 
-int UsageError(const char* command, const std::string& message) {
-  return ReportUsageError(command, message.c_str(), nullptr);
+std::string TakeInOutArgument(const Argument& a, InOutArgs* args) {
+  switch (a.id) {
+    case kOutput:
+      if (args->output) return "-o given twice";
+      if (a.value.empty()) return "-o needs a file name";
+      args->output = a.value.data();
+      return "";
+    case kKind:
+      if (a.value != "0" && a.value != "1")
+        return "--kind takes 0 or 1, not '" + std::string(a.value) + "'";
+      args->kind = a.value[0] - '0';
+      return "";
+    case kCodePage:
+      return TakeCodePageOption(a, &args->codePage);
+    default:  // kOperand
+      return TakeFileOperand(a, &args->input);
+  }
 }
 
 }  // namespace
 
-int ParseInOutArgs(const char* command, void (*printUsage)(FILE*),
-                   bool takesKind, const char* noInput, int argc, char** argv,
-                   InOutArgs* args) {
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool option = !optionsEnded && a.size() > 1 && a[0] == '-';
-    if (option && a == "--help") {
-      printUsage(stdout);
-      return kExitOk;
-    } else if (option && a == "--") {
-      optionsEnded = true;
-    } else if (option && (a == "-o" || a == "--codepage" ||
-                          (takesKind && a == "--kind"))) {
-      if (i + 1 >= argc) return UsageError(command, a + " needs a value");
-      const char* v = argv[++i];
-      if (a == "-o") {
-        if (args->output) return UsageError(command, "-o given twice");
-        if (!*v) return UsageError(command, "-o needs a file name");
-        args->output = v;
-      } else if (a == "--kind") {
-        if (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)
-          return UsageError(command,
-                            std::string("--kind takes 0 or 1, not '") + v +
-                                "'");
-        args->kind = v[0] - '0';
-      } else if (!ParseCodePage(v, &args->codePage)) {
-        return UsageError(command,
-                          std::string("unsupported code page '") + v + "'");
-      }
-    } else if (option) {
-      return UsageError(command, "unknown option '" + a + "'");
-    } else if (!args->input) {
-      args->input = argv[i];
-    } else {
-      return UsageError(command, "unexpected argument '" + a + "'");
-    }
-  }
+int ParseInOutArgs(const Command& command, const char* noInput, int argc,
+                   char** argv, InOutArgs* args) {
+  const int status =
+      ReadCommandLine(command, argc, argv, [args](const Argument& a) {
+        return TakeInOutArgument(a, args);
+      });
+  if (status >= 0) return status;
   if (!args->input) return UsageError(command, noInput);
   return -1;
 }

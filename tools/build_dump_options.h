@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/option_parser.h"
+
 namespace lexora::tools {
 
 struct InOutArgs {
@@ -16,15 +18,13 @@ struct InOutArgs {
   int kind = -1;                 // --kind; -1 when not given
 };
 
-// Reads the arguments of lexora COMMAND: one input file, "-o FILE",
-// "--codepage N" and, where takesKind, "--kind 0|1"; "--" ends the
-// options. noInput is the usage error for arguments without an input
-// file. Returns -1 when the arguments are sound; else the exit status,
-// after --help has printed the usage (printUsage) on standard output or
-// the usage error has gone to standard error.
-int ParseInOutArgs(const char* command, void (*printUsage)(FILE*),
-                   bool takesKind, const char* noInput, int argc, char** argv,
-                   InOutArgs* args);
+// Reads the arguments of command: one input file, and the options of its
+// table among "-o FILE", "--codepage N" and "--kind 0|1". noInput is the
+// usage error for arguments without an input file. Returns -1 when the
+// arguments are sound; else the exit status, after --help has printed the
+// usage on standard output or the usage error has gone to standard error.
+int ParseInOutArgs(const Command& command, const char* noInput, int argc,
+                   char** argv, InOutArgs* args);
 
 // The whole file at path; false, with the reason on standard error, when
 // it cannot be read.

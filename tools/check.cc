@@ -37,12 +37,14 @@ void PrintCheckUsage(FILE* out) {
       "that cannot be read.\n");
 }
 
+const OptionSpec kCheckOptions[] = {kLongHelpOption, kCodePageOption};
+const Command kCheck = {"check", kCheckOptions, PrintCheckUsage};
+
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
   DictFileArgs args;
-  const int status =
-      ReadDictFileArgs("check", PrintCheckUsage, argc, argv, &args);
+  const int status = ReadDictFileArgs(kCheck, argc, argv, &args);
   if (status >= 0) return status;
   const char* path = args.path;
   CheckResult result = CheckDictionary(args.bytes);

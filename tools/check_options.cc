@@ -1,52 +1,35 @@
 #include "tools/check_options.h"
 
-#include <cstring>
-
 #include "tools/commands.h"
-#include "tools/tool_util.h"
 
 namespace lexora::tools {
 
-namespace {
-
-int ParseDictFileArgs(const char* command, void (*printUsage)(FILE*),
-                      int argc, char** argv, DictFileArgs* args) {
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!optionsEnded && std::strcmp(a, "--help") == 0) {
-      printUsage(stdout);
-      return kExitOk;
-    }
-    if (!optionsEnded && std::strcmp(a, "--") == 0) {
-      optionsEnded = true;
-    } else if (!optionsEnded && std::strcmp(a, "--codepage") == 0) {
-      if (i + 1 >= argc)
-        return ReportUsageError(command, "--codepage needs a value", nullptr);
-      if (!ParseCodePage(argv[++i], &args->codePage))
-        return ReportUsageError(command, "unsupported code page", argv[i]);
-    } else if (!optionsEnded && a[0] == '-' && a[1] != '\0') {
-      return ReportUsageError(command, "unknown option", a);
-    } else if (args->path == nullptr) {
-      args->path = a;
-    } else {
-      return ReportUsageError(command, "unexpected argument", a);
-    }
-  }
-  if (args->path == nullptr)
-    return ReportUsageError(command, "no dictionary file given", nullptr);
-  return -1;
+std::string TakeCodePageOption(const Argument& a, unsigned* codePage) {
+  if (!ParseCodePage(a.value.data(), codePage))
+    return "unsupported code page '" + std::string(a.value) + "'";
+  return "";
 }
 
-}  // namespace
+std::string TakeFileOperand(const Argument& a, const char** file) {
+  if (*file != nullptr)
+    return "unexpected argument '" + std::string(a.value) + "'";
+  *file = a.value.data();
+  return "";
+}
 
-int ReadDictFileArgs(const char* command, void (*printUsage)(FILE*),
-                     int argc, char** argv, DictFileArgs* args) {
-  const int status = ParseDictFileArgs(command, printUsage, argc, argv, args);
+int ReadDictFileArgs(const Command& command, int argc, char** argv,
+                     DictFileArgs* args) {
+  const int status =
+      ReadCommandLine(command, argc, argv, [args](const Argument& a) {
+        if (a.id == kCodePage) return TakeCodePageOption(a, &args->codePage);
+        return TakeFileOperand(a, &args->path);
+      });
   if (status >= 0) return status;
+  if (args->path == nullptr)
+    return UsageError(command, "no dictionary file given");
   std::string error;
   if (!ReadWholeFile(args->path, &args->bytes, &error)) {
-    std::fprintf(stderr, "lexora %s: cannot read '%s': %s\n", command,
+    std::fprintf(stderr, "lexora %s: cannot read '%s': %s\n", command.name,
                  args->path, error.c_str());
     return kExitUsage;
   }

@@ -1,6 +1,7 @@
 // What lexora check and lexora info share: their arguments, reading the
 // code-page option and the file, and showing head words of a dictionary
-// on a terminal.
+// on a terminal. The code-page option and the file operand are read the
+// same way by lexora build and lexora dump.
 #ifndef LEXORA_TOOLS_CHECK_OPTIONS_H_
 #define LEXORA_TOOLS_CHECK_OPTIONS_H_
 
@@ -12,6 +13,7 @@
 #include "platform/codepage.h"
 #include "reader/dict_check.h"
 #include "reader/file_bytes.h"
+#include "tools/option_parser.h"
 
 namespace lexora::tools {
 
@@ -22,13 +24,21 @@ struct DictFileArgs {
   std::string bytes;
 };
 
-// Reads the arguments of lexora COMMAND ("--" ends the options), then the
-// whole file they name. Returns -1 when both succeed; else the exit
-// status, after --help has printed the usage (printUsage) on standard
-// output or the usage error or the reason the file cannot be read has
-// gone to standard error.
-int ReadDictFileArgs(const char* command, void (*printUsage)(FILE*),
-                     int argc, char** argv, DictFileArgs* args);
+// Reads the arguments of command (its table holds --help and --codepage),
+// then the whole file they name. Returns -1 when both succeed; else the
+// exit status, after --help has printed the usage on standard output or
+// the usage error or the reason the file cannot be read has gone to
+// standard error.
+int ReadDictFileArgs(const Command& command, int argc, char** argv,
+                     DictFileArgs* args);
+
+// Takes the value of --codepage into *codePage. Returns the usage error
+// for a code page the conversions do not support, else "".
+std::string TakeCodePageOption(const Argument& a, unsigned* codePage);
+
+// Takes the one file operand a command names into *file. Returns the
+// usage error for a second one, else "".
+std::string TakeFileOperand(const Argument& a, const char** file);
 
 // A code page number the conversions support; false for anything else.
 inline bool ParseCodePage(const char* text, unsigned* codePage) {

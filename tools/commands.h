@@ -1,7 +1,10 @@
-// The subcommands of the lexora tool. Each takes the arguments after its
-// name and returns the process exit status.
+// The subcommands of the lexora tool, the options they take and their exit
+// statuses. Each subcommand takes the arguments after its name and returns
+// the process exit status.
 #ifndef LEXORA_TOOLS_COMMANDS_H_
 #define LEXORA_TOOLS_COMMANDS_H_
+
+#include "tools/option_parser.h"
 
 namespace lexora::tools {
 
@@ -16,6 +19,31 @@ int RunInfo(int argc, char** argv);
 constexpr int kExitOk = 0;
 constexpr int kExitSome = 1;   // some words not found, problems found
 constexpr int kExitUsage = 2;  // usage error, unreadable input
+
+// Every option of lexora, one row each; a command's table lists the rows
+// it takes, so that an option is spelt the same wherever it appears.
+enum OptionId : int {
+  kDict,      // a dictionary file (lookup, browse)
+  kFlag,      // the comparison flag (lookup)
+  kJson,      // JSON lines (lookup)
+  kCount,     // how many head words (browse)
+  kReverse,   // walk backwards (browse)
+  kOutput,    // the file to write (build, dump)
+  kCodePage,  // the code page of the texts (build, dump, check, info)
+  kKind,      // the kind of file to write (build)
+};
+
+constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
+// --help without the short form, for the commands that never took "-h".
+constexpr OptionSpec kLongHelpOption{kHelp, '\0', "help", false};
+constexpr OptionSpec kDictOption{kDict, '\0', "dict", true};
+constexpr OptionSpec kFlagOption{kFlag, '\0', "flag", true};
+constexpr OptionSpec kJsonOption{kJson, '\0', "json", false};
+constexpr OptionSpec kCountOption{kCount, '\0', "count", true};
+constexpr OptionSpec kReverseOption{kReverse, '\0', "reverse", false};
+constexpr OptionSpec kOutputOption{kOutput, 'o', "", true};
+constexpr OptionSpec kCodePageOption{kCodePage, '\0', "codepage", true};
+constexpr OptionSpec kKindOption{kKind, '\0', "kind", true};
 
 }  // namespace lexora::tools
 

@@ -40,13 +40,16 @@ void PrintDumpUsage(FILE* out) {
       "are then read in --codepage N), 2 usage error or unreadable file.\n");
 }
 
+const OptionSpec kDumpOptions[] = {kLongHelpOption, kOutputOption,
+                                   kCodePageOption};
+const Command kDump = {"dump", kDumpOptions, PrintDumpUsage};
+
 }  // namespace
 
 int RunDump(int argc, char** argv) {
   InOutArgs args;
-  const int status = ParseInOutArgs("dump", PrintDumpUsage, false,
-                                    "no dictionary file given", argc, argv,
-                                    &args);
+  const int status =
+      ParseInOutArgs(kDump, "no dictionary file given", argc, argv, &args);
   if (status >= 0) return status;
   const char* path = args.input;
 

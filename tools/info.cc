@@ -40,12 +40,14 @@ void Line(const char* name, const std::string& value) {
 
 std::string N(unsigned long long v) { return std::to_string(v); }
 
+const OptionSpec kInfoOptions[] = {kLongHelpOption, kCodePageOption};
+const Command kInfo = {"info", kInfoOptions, PrintInfoUsage};
+
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
   DictFileArgs args;
-  const int status =
-      ReadDictFileArgs("info", PrintInfoUsage, argc, argv, &args);
+  const int status = ReadDictFileArgs(kInfo, argc, argv, &args);
   if (status >= 0) return status;
   const char* path = args.path;
   CheckResult result = CheckDictionary(args.bytes);

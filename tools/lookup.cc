@@ -74,11 +74,9 @@ void PrintLookupUsage(FILE* out) {
       "that cannot be read.\n");
 }
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "lexora lookup: %s\n", message.c_str());
-  std::fprintf(stderr, "Try 'lexora lookup --help'.\n");
-  return kExitUsage;
-}
+const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
+                                     kJsonOption};
+const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
 
 struct Options {
   std::string dict;
@@ -88,49 +86,24 @@ struct Options {
   std::vector<std::string> words;
 };
 
-// Returns -1 when the arguments are sound, else the exit status.
-int ParseOptions(int argc, char** argv, Options* o) {
-  bool optionsEnded = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = platform::ArgumentToUtf8(argv[i]);
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      o->words.push_back(arg);
-      continue;
-    }
-    std::string name = arg;
-    std::string value;
-    bool hasValue = false;
-    const size_t eq = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    if (name == "--") {
-      optionsEnded = true;
-    } else if ((name == "--help" || name == "-h") && !hasValue) {
-      PrintLookupUsage(stdout);
-      return kExitOk;
-    } else if (name == "--json" && !hasValue) {
+// Words and paths are taken as UTF-8.
+std::string TakeLookupArgument(const Argument& a, Options* o) {
+  const std::string value = platform::ArgumentToUtf8(a.value.data());
+  switch (a.id) {
+    case kDict:
+      o->hasDict = true;
+      return TakeDictOption(a, &o->dict);
+    case kFlag:
+      if (!ParseInt32(value.c_str(), &o->flag))
+        return "--flag needs a 32-bit integer, not '" + value + "'";
+      return "";
+    case kJson:
       o->json = true;
-    } else if (name == "--dict" || name == "--flag") {
-      if (!hasValue) {
-        if (++i >= argc) return UsageError("missing value for " + name);
-        value = platform::ArgumentToUtf8(argv[i]);
-      }
-      if (name == "--dict") {
-        if (value.empty()) return UsageError("--dict needs a path");
-        o->dict = value;
-        o->hasDict = true;
-      } else if (!ParseInt32(value.c_str(), &o->flag)) {
-        return UsageError("--flag needs a 32-bit integer, not '" + value +
-                          "'");
-      }
-    } else {
-      return UsageError("unknown option '" + arg + "'");
-    }
+      return "";
+    default:  // kOperand
+      o->words.push_back(value);
+      return "";
   }
-  return -1;
 }
 
 // What a host reads after one lookup, as UTF-8.
@@ -225,7 +198,10 @@ void PrintReadable(const std::string& word, const Answer& a) {
 int RunLookup(int argc, char** argv) {
   try {
     Options o;
-    const int parsed = ParseOptions(argc, argv, &o);
+    const int parsed =
+        ReadCommandLine(kLookup, argc, argv, [&o](const Argument& a) {
+          return TakeLookupArgument(a, &o);
+        });
     if (parsed >= 0) return parsed;
 
     CDictionary dictionary;

@@ -1,9 +1,10 @@
 // lexora: looks words up, browses the word list and builds dictionaries.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "tools/commands.h"
 
+namespace lexora::tools {
 namespace {
 
 struct Subcommand {
@@ -13,12 +14,12 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"lookup", lexora::tools::RunLookup, "look words up"},
-    {"browse", lexora::tools::RunBrowse, "list head words around a word"},
-    {"build", lexora::tools::RunBuild, "compile a source file into a dictionary"},
-    {"dump", lexora::tools::RunDump, "write a dictionary back as source"},
-    {"check", lexora::tools::RunCheck, "check a dictionary against the format"},
-    {"info", lexora::tools::RunInfo, "show a dictionary's header and figures"},
+    {"lookup", RunLookup, "look words up"},
+    {"browse", RunBrowse, "list head words around a word"},
+    {"build", RunBuild, "compile a source file into a dictionary"},
+    {"dump", RunDump, "write a dictionary back as source"},
+    {"check", RunCheck, "check a dictionary against the format"},
+    {"info", RunInfo, "show a dictionary's header and figures"},
 };
 
 void PrintUsage(FILE* out) {
@@ -34,22 +35,45 @@ void PrintUsage(FILE* out) {
                "options.\n");
 }
 
-}  // namespace
+// lexora's own options come before the subcommand's name.
+const OptionSpec kLexoraOptions[] = {kHelpOption};
+const Command kLexora = {"", kLexoraOptions, PrintUsage};
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
-    return lexora::tools::kExitUsage;
+    return kExitUsage;
   }
-  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-      std::strcmp(argv[1], "help") == 0) {
+  ParsedArguments parsed;
+  std::string error;
+  if (!ParseArguments(kLexoraOptions, OperandOrder::kAfterOptions, argc - 1,
+                      argv + 1, &parsed, &error))
+    return UsageError(kLexora, error);
+  if (parsed.help) {
     PrintUsage(stdout);
-    return lexora::tools::kExitOk;
+    return kExitOk;
   }
+  // The first operand, the last argument read, names the subcommand; after
+  // "--" nothing does (and "--" alone names nothing).
+  if (parsed.endOfOptions >= 0 || parsed.arguments.empty() ||
+      parsed.arguments.back().id != kOperand)
+    return UsageError(kLexora, "unknown subcommand '--'");
+  const Argument& name = parsed.arguments.back();
+  if (name.value == "help") {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  // What follows the name is the subcommand's (name.index counts from
+  // argv[1]).
+  const int rest = name.index + 2;
   for (const Subcommand& s : kSubcommands) {
-    if (std::strcmp(argv[1], s.name) == 0) return s.run(argc - 2, argv + 2);
+    if (name.value == s.name) return s.run(argc - rest, argv + rest);
   }
-  std::fprintf(stderr, "lexora: unknown subcommand '%s'\n", argv[1]);
-  PrintUsage(stderr);
-  return lexora::tools::kExitUsage;
+  return UsageError(kLexora,
+                    "unknown subcommand '" + std::string(name.value) + "'");
 }
+
+}  // namespace
+}  // namespace lexora::tools
+
+int main(int argc, char** argv) { return lexora::tools::Main(argc, argv); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "component/default_path.h"
+#include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/module_path.h"
@@ -101,14 +102,18 @@ std::string TerminalSafe(const std::string& s) {
   return out;
 }
 
-int ReportUsageError(const char* command, const char* message,
-                     const char* arg) {
-  if (arg != nullptr)
-    std::fprintf(stderr, "lexora %s: %s '%s'\n", command, message, arg);
-  else
-    std::fprintf(stderr, "lexora %s: %s\n", command, message);
-  std::fprintf(stderr, "Try 'lexora %s --help'.\n", command);
-  return kExitUsage;
+std::string TakeDictOption(const Argument& dict, std::string* utf8) {
+  *utf8 = platform::ArgumentToUtf8(dict.value.data());
+  if (utf8->empty()) return std::string(dict.name) + " needs a path";
+  return "";
+}
+
+std::string EnginePath(const std::string& utf8) {
+  const std::u16string wide = platform::Utf8ToWide(utf8);
+  // OLECHAR is a 16-bit unit on every platform, char16_t only outside
+  // Windows.
+  return platform::PathFromWide(reinterpret_cast<const OLECHAR*>(wide.data()),
+                                wide.size());
 }
 
 }  // namespace lexora::tools

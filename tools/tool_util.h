@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win_types.h"
+#include "tools/option_parser.h"
 
 namespace lexora::tools {
 
@@ -37,11 +38,13 @@ std::string JsonString(const std::string& s);
 // and line feed (C0, DEL and C1) become '?'.
 std::string TerminalSafe(const std::string& s);
 
-// Reports a usage error of "lexora COMMAND" on standard error: the
-// message, then arg in quotes when it is not null, then where the help
-// is. Returns the exit status of a usage error.
-int ReportUsageError(const char* command, const char* message,
-                     const char* arg);
+// Takes the value of --dict, the path of a dictionary, into *utf8 as
+// UTF-8. Returns the usage error for an empty one, else "".
+std::string TakeDictOption(const Argument& dict, std::string* utf8);
+
+// A path given in UTF-8 as the engine opens it: UTF-8 on Linux, the ANSI
+// code page on Windows, as the component converts the path it is given.
+std::string EnginePath(const std::string& utf8);
 
 }  // namespace lexora::tools
 

@@ -30,6 +30,10 @@ class TempDir {
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
+// The names in folder and below it, sorted; "sub/name" for the files of a
+// subfolder.
+std::vector<std::string> FolderNames(const std::string& folder);
+
 // The bytes of a dictionary file of the entries; fails the current test
 // when the writer refuses them.
 std::string WriteDictBytes(const std::vector<WriterEntry>& entries,
