@@ -13,11 +13,15 @@ namespace lexora::tools {
 
 namespace {
 
-// Within one number of edits: a swap of two neighbours is the commonest
-// slip of all, and one that another edit rarely imitates; a word typed
-// all in lower case more likely means a common word than a name or an
-// abbreviation. Both weigh as much as a few senses.
-constexpr double kSwapBonus = 3;
+// How likely a slip is, as a bonus to the word it would come from: a
+// letter left out, or two neighbours swapped, can happen in one way only,
+// where a wrong or an extra letter is one of 26. So a word that the typed
+// word misses a letter of, or has two letters of swapped, weighs 26 times
+// more (log2 26 on the scale of commonness).
+constexpr double kOneWaySlipBonus = 4.7;
+// A word typed all in lower case more likely means a common word than a
+// name or an abbreviation: for it, a head word with a capital takes one
+// edit more, and weighs less.
 constexpr double kNamePenalty = 3;
 
 // The base letters of U+00C0 to U+00FF, lower case; '\0' where a
@@ -276,14 +280,19 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
   };
   std::vector<Ranked> ranked;
   for (uint32_t f : candidates) {
-    const int edits = EditDistance(q, forms_[f].folded, kMaxEdits);
+    const std::string& folded = forms_[f].folded;
+    const int edits = EditDistance(q, folded, kMaxEdits);
     if (edits > kMaxEdits) continue;
-    for (uint32_t w : forms_[f].words)
+    const bool oneWaySlip =
+        edits == 1 && (folded.size() == q.size() + 1 || isSwap(folded));
+    for (uint32_t w : forms_[f].words) {
+      const bool name = lowerQuery && hasUpper(words_[w].utf8);
       ranked.push_back(Ranked{
-          edits,
-          words_[w].commonness + (isSwap(forms_[f].folded) ? kSwapBonus : 0) -
-              (lowerQuery && hasUpper(words_[w].utf8) ? kNamePenalty : 0),
+          edits + (name ? 1 : 0),
+          words_[w].commonness + (oneWaySlip ? kOneWaySlipBonus : 0) -
+              (name ? kNamePenalty : 0),
           w});
+    }
   }
   std::sort(ranked.begin(), ranked.end(), [this](const Ranked& a,
                                                  const Ranked& b) {
@@ -345,8 +354,8 @@ bool ReadHeadWordsForSuggestions(const std::string& path,
                                    [](char c) { return (c & 0x80) == 0; });
     w.utf8 = ascii ? e.headWord
                    : AnsiToUtf8(e.headWord.data(), e.headWord.size());
-    w.commonness = SensesOf(e.text, e.extended) +
-                   std::log2(1.0 + uses.find(lowered[i])->second);
+    w.commonness = std::log2(1.0 + uses.find(lowered[i])->second) +
+                   2 * std::log2(1.0 + SensesOf(e.text, e.extended));
     out->push_back(std::move(w));
   }
   return true;

@@ -6,13 +6,17 @@
 // naïve and naive, Straße and strasse). An edit is one character
 // inserted, deleted or replaced, or two neighbours swapped. Candidates are
 // found through an index of every folded head word and its one-character
-// deletions, so a query never walks the whole word list: every head word
-// within one edit of the folded word, and those within two edits that
-// lose at most one character on the way, the word losing up to two. The best come
-// first: fewer edits, then the more common word, then alphabetical order.
-// How common a word is the dictionary tells itself: how many senses its
-// entry lists, and how often the word is used in all the dictionary's
-// texts.
+// deletions, so a query never walks the whole word list. It finds every
+// head word within one edit, and those within two edits that it can reach
+// by dropping up to two characters from the word typed and at most one
+// from the head word. The best come
+// first: fewer edits, then the likelier word, then alphabetical order.
+// How likely a word is weighs how common it is, which the dictionary tells
+// itself (how often the word is used in all its texts, and how many senses
+// its entry lists), with how likely the slip is that would turn it into
+// the word typed (a letter left out or two neighbours swapped over a
+// wrong or an extra letter, which is one of many). A word typed in lower
+// case counts a head word with a capital one edit further away.
 #ifndef LEXORA_TOOLS_SUGGEST_H_
 #define LEXORA_TOOLS_SUGGEST_H_
 
@@ -42,7 +46,8 @@ class SuggestionIndex {
  public:
   struct HeadWord {
     std::string utf8;  // as stored, converted to UTF-8
-    double commonness = 0;  // the higher, the more common
+    // How common the word is, on a log2 scale: the higher, the commoner.
+    double commonness = 0;
   };
 
   // Builds the index over head words; several head words may fold alike

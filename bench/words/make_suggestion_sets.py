@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Makes the word sets that measure lexora's suggestions.
 
-  make_suggestion_sets.py CNTLIST HEADWORDS OUTDIR
+  make_suggestion_sets.py TOP1000 HEADWORDS OUTDIR
 
-CNTLIST is WordNet's cntlist.rev (sense key, sense number, tag count);
-HEADWORDS lists the dictionary's head words, one a line (lexora dump's
-head-word lines, or any list). Writes to OUTDIR:
-  common-1000.txt       the 1,000 lemmas of one lower-case word with the
-                        highest summed tag counts that the dictionary holds,
-                        most used first
-  misspellings-1000.txt 1,000 one-edit misspellings of those words, one
+TOP1000 is docs/default-dictionary/top1000.txt (the most used English
+words, most used first, "word<TAB>count" a line, "#" comments); HEADWORDS
+lists the dictionary's head words, one a line. Writes to OUTDIR:
+  absent.txt            the words of TOP1000 that the dictionary does not
+                        hold, in their order
+  misspellings-1000.txt 1,000 one-edit misspellings of the words of TOP1000
+                        that the dictionary holds, one
                         "misspelling<TAB>intended" a line: a letter dropped,
                         added, changed, or two neighbours swapped, chosen
                         with a fixed seed; none of them is a stored head
@@ -17,28 +17,24 @@ head-word lines, or any list). Writes to OUTDIR:
 The output depends only on the inputs.
 """
 import random
-import re
 import sys
-from collections import defaultdict
 
 
 def main():
-    cntlist, headwords_path, outdir = sys.argv[1:4]
+    top_path, headwords_path, outdir = sys.argv[1:4]
     heads = set()
     with open(headwords_path, encoding="utf-8", errors="replace") as f:
         for line in f:
             heads.add(line.rstrip("\n"))
-    counts = defaultdict(int)
-    with open(cntlist, encoding="ascii", errors="replace") as f:
+    top = []
+    with open(top_path, encoding="utf-8") as f:
         for line in f:
-            key, _, count = line.split()
-            lemma = key.split("%", 1)[0]
-            if re.fullmatch(r"[a-z]{2,}", lemma):
-                counts[lemma] += int(count)
-    ranked = sorted((w for w in counts if w in heads),
-                    key=lambda w: (-counts[w], w))[:1000]
-    with open(f"{outdir}/common-1000.txt", "w") as f:
-        f.write("".join(w + "\n" for w in ranked))
+            if line.startswith("#") or not line.strip():
+                continue
+            top.append(line.split("\t", 1)[0].strip())
+    ranked = [w for w in top if w in heads]
+    with open(f"{outdir}/absent.txt", "w") as f:
+        f.write("".join(w + "\n" for w in top if w not in heads))
 
     rng = random.Random(20261214)
     letters = "abcdefghijklmnopqrstuvwxyz"

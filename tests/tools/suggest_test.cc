@@ -64,10 +64,11 @@ SuggestionIndex MakeIndex() {
       {"relieve", 9}, {"cafe", 4},   {"case", 20},    {"naive", 5},
       {"native", 9}, {"Bush", 5},    {"bush", 4},     {"swing", 10},
       {"win", 40},   {"list", 8},    {"sit", 9},      {"running", 15},
+      {"lost", 10},  {"out", 12},
   });
 }
 
-TEST(Suggest, BestFirstByEditsThenSwapThenCommonness) {
+TEST(Suggest, BestFirstByEditsThenLikelihood) {
   const SuggestionIndex index = MakeIndex();
   const struct {
     const char* word;
@@ -80,8 +81,11 @@ TEST(Suggest, BestFirstByEditsThenSwapThenCommonness) {
       // Folded alike is no edit at all.
       {"caf\xC3\xA9", {"cafe", "case"}},
       {"na\xC3\xAFve", {"naive", "native"}},
-      // A swap of neighbours beats a commoner word at one edit.
+      // A letter left out or two neighbours swapped, which happen in one
+      // way only, beat a commoner word that a wrong or an extra letter
+      // would give.
       {"lsit", {"list", "sit"}},
+      {"ost", {"lost", "out"}},
       // Both head words that fold alike come back, the commoner first;
       // a word typed in lower case prefers the lower-case one.
       {"bush", {"bush", "Bush"}},
