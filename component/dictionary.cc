@@ -134,6 +134,9 @@ HRESULT CDictionary::Close() {
 
 HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
   try {
+    m_LastForm.clear();
+    m_bLastFormHeld = false;
+    m_bLastFormReduced = false;
     if (m_pEngine == nullptr || m_nOpenCount <= 0 || !m_bEngineOpen ||
         bstrWord == nullptr)
       return S_FALSE;
@@ -147,7 +150,9 @@ HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
       return S_FALSE;
 
     char work[kWorkBufferSize];
-    FindInflectedForm(word.c_str(), work, kWorkBufferSize);
+    m_bLastFormHeld = FindInflectedForm(word.c_str(), work, kWorkBufferSize) != 0;
+    m_LastForm = work;
+    m_bLastFormReduced = m_LastForm != word;
 
     const uint16_t flag = static_cast<uint16_t>(lFlag);
     int length = 0;

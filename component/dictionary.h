@@ -44,6 +44,16 @@ class CDictionary {
   const unsigned char* LastResult() const;
   int32_t LastResultLength() const;
 
+  // For C++ callers only: the form of the word that the last Lookup asked
+  // the engine for (ANSI code page); whether the inflection fallback found
+  // it held, that is stored as a head word but for the case of A-Z; and
+  // whether it is a form a suffix rule reduced the word to rather than
+  // the word itself. An unheld form is the word as given. Empty and false
+  // when the last Lookup was refused before the engine was asked.
+  const std::string& LastForm() const { return m_LastForm; }
+  bool LastFormHeld() const { return m_bLastFormHeld; }
+  bool LastFormReduced() const { return m_bLastFormReduced; }
+
  protected:
   // Creates the engine on the first Open; tests override it to record
   // what the object asks of its engine. Returns null when memory runs out.
@@ -86,6 +96,9 @@ class CDictionary {
   // A copy of the records of the last successful lookup, for LastResult:
   // m_pResult may be replaced or refilled by a lookup that then fails.
   std::vector<unsigned char> m_LastRecords;
+  std::string m_LastForm;
+  bool m_bLastFormHeld = false;
+  bool m_bLastFormReduced = false;
 };
 
 #endif  // LEXORA_COMPONENT_DICTIONARY_H_

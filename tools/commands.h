@@ -14,6 +14,7 @@ int RunBuild(int argc, char** argv);
 int RunDump(int argc, char** argv);
 int RunCheck(int argc, char** argv);
 int RunInfo(int argc, char** argv);
+int RunSuggest(int argc, char** argv);
 
 // Exit statuses shared by every subcommand.
 constexpr int kExitOk = 0;
@@ -23,10 +24,10 @@ constexpr int kExitUsage = 2;  // usage error, unreadable input
 // Every option of lexora, one row each; a command's table lists the rows
 // it takes, so that an option is spelt the same wherever it appears.
 enum OptionId : int {
-  kDict,      // a dictionary file (lookup, browse)
+  kDict,      // a dictionary file (lookup, browse, suggest)
   kFlag,      // the comparison flag (lookup)
   kJson,      // JSON lines (lookup)
-  kCount,     // how many head words (browse)
+  kCount,     // how many head words (browse, suggest)
   kReverse,   // walk backwards (browse)
   kOutput,    // the file to write (build, dump)
   kCodePage,  // the code page of the texts (build, dump, check, info)

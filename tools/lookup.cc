@@ -12,13 +12,16 @@
 //
 // With --json, standard output holds exactly one line per word:
 //   {"word": ..., "found": ..., "title": ..., "phonetic": ...,
-//    "explain": ..., "extended": ...}
+//    "explain": ..., "extended": ..., "match": ..., "suggestions": [...]}
 // After a failed lookup the texts and the extended text are still those
-// of the last successful one, as a host would read them.
+// of the last successful one, as a host would read them. "match" says how
+// the title was reached; "suggestions" lists the head words the word may
+// have meant when the answer is only the nearest head word or none.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
+#include "tools/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -53,11 +57,19 @@ void PrintLookupUsage(FILE* out) {
       "               of A-Z; the low 16 bits count, other values find "
       "nothing\n"
       "  --json       one JSON object per word and line, keys in this order:\n"
-      "               word, found, title, phonetic, explain, extended; after\n"
-      "               a word that is not found the texts are still those of\n"
-      "               the last word found\n"
+      "               word, found, title, phonetic, explain, extended, match,\n"
+      "               suggestions; after a word that is not found the texts\n"
+      "               are still those of the last word found\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"
+      "\n"
+      "How each answer was reached is said: the word itself (JSON match\n"
+      "\"exact\"), the word but for the case of A-Z (\"case\", shown as\n"
+      "WORD -> head word), a form the suffix rules reduced it to\n"
+      "(\"inflected\", shown likewise), only the nearest head word\n"
+      "(\"nearest\", shown as not in the dictionary) or nothing (\"none\").\n"
+      "For the last two the head words the word may have meant are\n"
+      "suggested, as lexora suggest lists them.\n"
       "\n"
       "The texts are converted from the ANSI code page (1252, or\n"
       "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8.\n"
@@ -106,10 +118,31 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
   }
 }
 
-// What a host reads after one lookup, as UTF-8.
+// How the title of an answer was reached.
+enum class Match { kExact, kCase, kInflected, kNearest, kNone };
+
+const char* MatchName(Match m) {
+  switch (m) {
+    case Match::kExact:
+      return "exact";
+    case Match::kCase:
+      return "case";
+    case Match::kInflected:
+      return "inflected";
+    case Match::kNearest:
+      return "nearest";
+    case Match::kNone:
+      break;
+  }
+  return "none";
+}
+
+// What a host reads after one lookup, as UTF-8, and how it was reached.
 struct Answer {
   bool found = false;
   std::string title, phonetic, explain, extended;
+  Match match = Match::kNone;
+  std::vector<std::string> suggestions;
 };
 
 // The extended text in the records of the last successful lookup.
@@ -139,7 +172,53 @@ Answer LookUp(CDictionary& d, const std::string& word, int32_t flag) {
   a.phonetic = GetText(d, &CDictionary::GetPhonetic);
   a.explain = GetText(d, &CDictionary::GetExplain);
   a.extended = ExtendedText(d);
+  if (!a.found) {
+    a.match = Match::kNone;
+  } else if (!d.LastFormHeld()) {
+    // Neither the word nor a form of it is stored: the title is only the
+    // head word nearest to it.
+    a.match = Match::kNearest;
+  } else if (d.LastFormReduced()) {
+    a.match = Match::kInflected;
+  } else {
+    a.match = a.title == word ? Match::kExact : Match::kCase;
+  }
   return a;
+}
+
+// The head words the words looked up may have meant, read from the
+// dictionary the first time a word needs them.
+class Suggestions {
+ public:
+  explicit Suggestions(std::string path) : path_(std::move(path)) {}
+
+  std::vector<std::string> For(const std::string& word) {
+    if (!tried_) {
+      tried_ = true;
+      std::vector<SuggestionIndex::HeadWord> words;
+      std::string error;
+      // A dictionary the reader cannot take whole gives no suggestions;
+      // its answers stand as they are.
+      if (!path_.empty() && ReadHeadWordsForSuggestions(path_, &words, &error))
+        index_ = std::make_unique<SuggestionIndex>(std::move(words));
+    }
+    if (index_ == nullptr) return {};
+    return index_->Suggest(word, kShown);
+  }
+
+  static constexpr size_t kShown = 5;
+
+ private:
+  std::string path_;
+  bool tried_ = false;
+  std::unique_ptr<SuggestionIndex> index_;
+};
+
+std::string JsonArray(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i)
+    out += (i == 0 ? "" : ", ") + JsonString(items[i]);
+  return out + "]";
 }
 
 void PrintJson(const std::string& word, const Answer& a) {
@@ -151,19 +230,32 @@ void PrintJson(const std::string& word, const Answer& a) {
       ", \"title\": " + JsonString(a.title) +
       ", \"phonetic\": " + JsonString(a.phonetic) +
       ", \"explain\": " + JsonString(a.explain) +
-      ", \"extended\": " + JsonString(a.extended) + "}\n";
+      ", \"extended\": " + JsonString(a.extended) +
+      ", \"match\": \"" + MatchName(a.match) + "\"" +
+      ", \"suggestions\": " + JsonArray(a.suggestions) + "}\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 // The head word (and the word asked for, when the entry is another's),
 // the phonetic text, then the explanation with one sense group a line and
-// the extended text.
+// the extended text. A word that is only near a head word, or near none,
+// is said not to be in the dictionary, with what it may have meant.
 void PrintReadable(const std::string& word, const Answer& a) {
   UniqueBstr shown(Utf8ToBstr(word));
   const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
   std::string out;
-  if (!a.found) {
-    out = asked + ": not found\n";
+  if (a.match == Match::kNone || a.match == Match::kNearest) {
+    if (a.match == Match::kNone)
+      out = asked + ": not found\n";
+    else
+      out = asked + ": not in the dictionary; the nearest head word is " +
+            TerminalSafe(a.title) + "\n";
+    if (!a.suggestions.empty()) {
+      out += "  did you mean: ";
+      for (size_t i = 0; i < a.suggestions.size(); ++i)
+        out += (i == 0 ? "" : ", ") + TerminalSafe(a.suggestions[i]);
+      out += "?\n";
+    }
   } else {
     const std::string title = TerminalSafe(a.title);
     if (asked != title) out += asked + " -> ";
@@ -228,9 +320,13 @@ int RunLookup(int argc, char** argv) {
       return kExitUsage;
     }
 
+    Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
+                                      : DefaultDictionaryPath());
     bool allFound = true;
     auto handle = [&](const std::string& word) {
-      const Answer a = LookUp(dictionary, word, o.flag);
+      Answer a = LookUp(dictionary, word, o.flag);
+      if (a.match == Match::kNone || a.match == Match::kNearest)
+        a.suggestions = suggestions.For(word);
       allFound = allFound && a.found;
       if (o.json)
         PrintJson(word, a);

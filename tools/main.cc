@@ -20,6 +20,7 @@ const Subcommand kSubcommands[] = {
     {"dump", RunDump, "write a dictionary back as source"},
     {"check", RunCheck, "check a dictionary against the format"},
     {"info", RunInfo, "show a dictionary's header and figures"},
+    {"suggest", RunSuggest, "list the head words a word may have meant"},
 };
 
 void PrintUsage(FILE* out) {

@@ -49,6 +49,18 @@ std::vector<std::string> Lines(const std::string& s) {
   return lines;
 }
 
+// JSON lines with the keys that follow the six first ones ("match",
+// "suggestions") taken off: what scripts written for those six read.
+std::string FirstKeys(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : Lines(out)) {
+    const size_t more = line.rfind(", \"match\": ");
+    kept += (more == std::string::npos ? line : line.substr(0, more) + "}") +
+            "\n";
+  }
+  return kept;
+}
+
 std::string Json(const std::string& word, bool found, const std::string& title,
                  const std::string& phonetic, const std::string& explain,
                  const std::string& extended = "") {
@@ -120,7 +132,7 @@ TEST_F(LookupToolTest, JsonForStoredInflectedAndVariantWords) {
       // answers.
       Json("CAF\xC3\x89", true, "caf\xC3\xA9", "", "n.a small restaurant;"),
   };
-  EXPECT_EQ(Lines(r.out), want);
+  EXPECT_EQ(Lines(FirstKeys(r.out)), want);
 }
 
 TEST_F(LookupToolTest, NotFoundKeepsTheLastFoundTexts) {
@@ -166,7 +178,7 @@ TEST_F(LookupToolTest, NotFoundKeepsTheLastFoundTexts) {
     args.insert(args.end(), c.words.begin(), c.words.end());
     const RunResult r = Lookup(args);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(Lines(r.out), c.lines);
+    EXPECT_EQ(Lines(FirstKeys(r.out)), c.lines);
   }
 }
 
@@ -185,7 +197,7 @@ TEST_F(LookupToolTest, WordsFromStandardInput) {
       Json("\xE4\xB8\xAD", false, kRun[0], kRun[1], kRun[2], kRun[3]),
       Json("wolves", true, "wolf", "", "n.a wild dog;"),
   };
-  EXPECT_EQ(Lines(r.out), want);
+  EXPECT_EQ(Lines(FirstKeys(r.out)), want);
 
   const RunResult none = Lookup({"--json"}, "");
   EXPECT_EQ(none.status, 0);
@@ -205,9 +217,60 @@ TEST_F(LookupToolTest, UnreadableStandardInputIsAnError) {
 TEST_F(LookupToolTest, JsonEscapesControlCharacters) {
   const RunResult r = Lookup({"--json", "quote"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Json("quote", true, "quote", "", "n.odd bytes;",
+  EXPECT_EQ(FirstKeys(r.out), Json("quote", true, "quote", "", "n.odd bytes;",
                         "tab\\there \\\"q\\\" back\\\\slash\\nnew\\u0001") +
                        "\n");
+}
+
+// How each title was reached, and what a word that is only near a head
+// word, or near none, may have meant.
+TEST_F(LookupToolTest, MatchSaysHowTheTitleWasReached) {
+  const struct {
+    const char* word;
+    const char* flag;
+    const char* tail;  // the keys after the first six
+  } cases[] = {
+      {"hello", "0", R"("match": "exact", "suggestions": [])"},
+      {"Hello", "0", R"("match": "case", "suggestions": [])"},
+      {"Hello", "2", R"("match": "case", "suggestions": [])"},
+      {"running", "0", R"("match": "inflected", "suggestions": [])"},
+      {"Running", "2", R"("match": "inflected", "suggestions": [])"},
+      // Reduced to RUN, which flag 1 does not take for run.
+      {"RUNNING", "1", R"("match": "none", "suggestions": [])"},
+      {"wolves", "2", R"("match": "inflected", "suggestions": [])"},
+      // Only the nearest head word: never an exact or inflected match.
+      {"abouq", "0", R"("match": "nearest", "suggestions": ["about"])"},
+      {"CAF\xC3\x89", "0",
+       "\"match\": \"nearest\", \"suggestions\": [\"caf\xC3\xA9\"]"},
+      {"cafe", "0",
+       "\"match\": \"nearest\", \"suggestions\": [\"caf\xC3\xA9\"]"},
+      {"abouq", "1", R"("match": "none", "suggestions": ["about"])"},
+      {"Hello", "1", R"("match": "none", "suggestions": ["hello"])"},
+      {"xyzzy", "2", R"("match": "none", "suggestions": [])"},
+      {"", "0", R"("match": "none", "suggestions": [])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " --flag " + c.flag);
+    const RunResult r = Lookup({"--json", "--flag", c.flag, "--", c.word});
+    ASSERT_LE(r.status, 1) << r.err;
+    const size_t tail = r.out.rfind(", \"match\": ");
+    ASSERT_NE(tail, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(tail), std::string(", ") + c.tail + "}\n");
+  }
+}
+
+TEST_F(LookupToolTest, ReadableOutputSetsGuessesApart) {
+  const RunResult r = Lookup({"abouq", "RUNNING", "xyzzy"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out,
+            "abouq: not in the dictionary; the nearest head word is about\n"
+            "  did you mean: about?\n"
+            "RUNNING -> run  /r\xC3\xA6n/\n"
+            "  vi.move fast;\n"
+            "  n.a spell of running;\n"
+            "  extended:\n"
+            "    ran, run; runs\n"
+            "xyzzy: not found\n");
 }
 
 TEST_F(LookupToolTest, ReadableOutput) {
@@ -222,7 +285,8 @@ TEST_F(LookupToolTest, ReadableOutput) {
             "  n.a spell of running;\n"
             "  extended:\n"
             "    ran, run; runs\n"
-            "abouq: not found\n");
+            "abouq: not found\n"
+            "  did you mean: about?\n");
   EXPECT_EQ(r.err, "");
 
   // Control characters of a dictionary never reach the terminal.
@@ -295,7 +359,7 @@ TEST(LookupDefaultTest, DefaultDictionaryIsTheOneNextToTheTool) {
   const RunResult found =
       RunTool(tool.string(), {"lookup", "--json", "hello"});
   EXPECT_EQ(found.status, 0) << found.err;
-  EXPECT_EQ(found.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
+  EXPECT_EQ(FirstKeys(found.out), Json("hello", true, "hello", "", "n.greeting;") + "\n");
 }
 
 // The default dictionary's path is built in 260 bytes, its NUL included,
@@ -354,7 +418,7 @@ TEST(LookupDefaultTest, DefaultPathMustFitItsRoom) {
         RunTool(folder + "lexora", {"lookup", "--json", "hello"});
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
-      EXPECT_EQ(r.out, Json("hello", true, "hello", "", "n.greeting;") + "\n");
+      EXPECT_EQ(FirstKeys(r.out), Json("hello", true, "hello", "", "n.greeting;") + "\n");
     } else {
       EXPECT_EQ(r.out, "");
       EXPECT_NE(r.err.find("dmlex.dic"), std::string::npos) << r.err;
@@ -403,7 +467,7 @@ TEST(LookupCodePageTest, DoubleByteTextsIn936) {
       Json("long", true, "long", cut, "n.x;"),
       Json("ZH" + kZhong + kWen, true, "zh" + kZhong + kWen, "", "n." + kWen + ";"),
   };
-  EXPECT_EQ(Lines(r.out), want);
+  EXPECT_EQ(Lines(FirstKeys(r.out)), want);
 }
 
 }  // namespace
