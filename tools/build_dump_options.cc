@@ -66,7 +66,8 @@ int ParseInOutArgs(const char* command, void (*printUsage)(FILE*),
 bool ReadInputFile(const char* command, const char* path, std::string* bytes) {
   std::string reason;
   if (ReadWholeFile(path, bytes, &reason)) return true;
-  std::fprintf(stderr, "lexora %s: cannot read '%s'\n", command, path);
+  std::fprintf(stderr, "lexora %s: cannot read '%s': %s\n", command, path,
+               reason.c_str());
   return false;
 }
 

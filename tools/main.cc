@@ -1,6 +1,8 @@
 // lexora: looks words up, browses the word list and builds dictionaries.
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "tools/commands.h"
 
@@ -34,6 +36,21 @@ void PrintUsage(FILE* out) {
                "options.\n");
 }
 
+// Runs a subcommand. Memory running out anywhere in it ends it with a
+// message and the status of an input that cannot be read, never with an
+// abort.
+int Run(const Subcommand& s, int argc, char** argv) {
+  try {
+    return s.run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+    // A string or vector asked to grow past what it can hold.
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "lexora %s: out of memory\n", s.name);
+  return lexora::tools::kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +64,7 @@ int main(int argc, char** argv) {
     return lexora::tools::kExitOk;
   }
   for (const Subcommand& s : kSubcommands) {
-    if (std::strcmp(argv[1], s.name) == 0) return s.run(argc - 2, argv + 2);
+    if (std::strcmp(argv[1], s.name) == 0) return Run(s, argc - 2, argv + 2);
   }
   std::fprintf(stderr, "lexora: unknown subcommand '%s'\n", argv[1]);
   PrintUsage(stderr);

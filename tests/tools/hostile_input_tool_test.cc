@@ -1,0 +1,120 @@
+// The lexora command given what no user means to give it: devices, pipes
+// and sockets named as files, memory running out. Each ends at once with a
+// message and a documented exit status.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/util/run_tool.h"
+#include "tests/util/special_files.h"
+#include "tests/util/test_util.h"
+
+namespace lexora::test {
+namespace {
+
+// Runs "lexora ARGS", ended after 60 s should it wait for ever (it then
+// exits with 124).
+RunResult Lexora(const std::vector<std::string>& args,
+                 const std::string& input = "") {
+  std::vector<std::string> all = {"60", LEXORA_TOOL_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", "1252"}};
+  options.input = input;
+  return RunProgram("timeout", all, options);
+}
+
+// Runs "lexora ARGS" with its address space limited to kb kilobytes.
+RunResult LexoraWithin(long kb, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {
+      "-c", "ulimit -v " + std::to_string(kb) + " && exec \"$0\" \"$@\"",
+      LEXORA_TOOL_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", all);
+}
+
+// lexora check /dev/zero read without end; every subcommand that reads a
+// file whole refuses a device, a pipe or a socket before reading anything.
+TEST(HostileInputToolTest, ADeviceAPipeOrASocketIsNotReadAsAFile) {
+  TempDir dir;
+  for (const SpecialFile& f : MakeSpecialFiles(dir)) {
+    for (const char* command : {"check", "info", "dump", "build"}) {
+      SCOPED_TRACE(std::string(command) + " " + f.what);
+      std::vector<std::string> args = {command, f.path};
+      if (std::string(command) == "build")
+        args.insert(args.end(), {"-o", dir.File("out.dic")});
+      const RunResult r = Lexora(args);
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.err.rfind(std::string("lexora ") + command +
+                                ": cannot read '" + f.path + "': ",
+                            0),
+                0u)
+          << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+// lexora lookup --dict FIFO run and lexora browse --dict FIFO run waited
+// for a writer for ever.
+TEST(HostileInputToolTest, ADictionaryThatIsNoFileCannotBeOpened) {
+  TempDir dir;
+  for (const SpecialFile& f : MakeSpecialFiles(dir)) {
+    for (const char* command : {"lookup", "browse"}) {
+      SCOPED_TRACE(std::string(command) + " " + f.what);
+      const RunResult r = Lexora({command, "--dict", f.path, "run"});
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.err, std::string("lexora ") + command +
+                           ": cannot open dictionary '" + f.path + "'\n");
+    }
+  }
+}
+
+// A source of count entries with distinct head words and texts of about
+// 200 bytes.
+std::string LargeSource(int count) {
+  std::string source = "%kind 0\n";
+  const std::string text(180, 'x');
+  for (int i = 0; i < count; ++i) {
+    std::string word;
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) word += char('a' + n % 26);
+    source += word + "\n  n. " + word + text + "\n";
+  }
+  return source;
+}
+
+// Memory running out ends a subcommand with a message and exit status 2,
+// never an abort: a file of 1 GiB (with no blocks on the disk) read whole
+// in 256 MiB, a source of 12 MB compiled in 50 MB.
+TEST(HostileInputToolTest, MemoryRunningOutGivesExitStatus2) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space than this";
+#else
+  TempDir dir;
+  const std::string huge = dir.File("huge");
+  WriteBytes(huge, "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);
+  WriteBytes(dir.File("large.src"), LargeSource(60000));
+  const struct {
+    long kb;
+    std::vector<std::string> args;
+  } cases[] = {
+      {262144, {"check", huge}},
+      {262144, {"info", huge}},
+      {262144, {"dump", huge}},
+      {262144, {"build", huge, "-o", dir.File("out.dic")}},
+      {51200, {"build", dir.File("large.src"), "-o", dir.File("out.dic")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const RunResult r = LexoraWithin(c.kb, c.args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "lexora " + c.args[0] + ": out of memory\n");
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace lexora::test
