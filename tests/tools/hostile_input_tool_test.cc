@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,72 @@ TEST(HostileInputToolTest, MemoryRunningOutGivesExitStatus2) {
     EXPECT_EQ(r.err, "lexora " + c.args[0] + ": out of memory\n");
   }
 #endif
+}
+
+// Runs the shell command line (where $LEXORA is the tool) with the
+// address space limited to kb kilobytes, where no sanitizer needs more.
+RunResult ShellWithin(long kb, const std::string& command) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::string limit = "";
+  (void)kb;
+#else
+  const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
+#endif
+  RunOptions options;
+  options.env = {{"LEXORA", LEXORA_TOOL_PATH}, {"LEXORA_CODEPAGE", "1252"}};
+  return RunProgram("/bin/sh", {"-c", limit + command}, options);
+}
+
+// "head -c 104857600 /dev/zero | tr '\0' x": a line of 100 MB.
+constexpr char kHundredMegabyteLine[] = "head -c 104857600 /dev/zero | tr '\\0' x";
+
+// A line of standard input too long for any word is answered not found as
+// soon as that is known, its first 2048 bytes shown (cut at a whole
+// character), and the rest dropped unread: a line of 100 MB in 64 MB of
+// address space.
+TEST(HostileInputToolTest, AnInputLineLongerThanAnyWordIsNotFound) {
+  TempDir dir;
+  const std::string dict = WriteDictFile(dir, "d.dic", {Entry("run", "\x02move fast")});
+  const std::string x2047(2047, 'x');
+  const std::string lines = "run\n" + x2047 + "x\r\n" + x2047 + "\xE2\x82\xACyyy\n" +
+                            x2047 + "xx\n" + x2047 + "xx\r\nrun";
+  WriteBytes(dir.File("lines"), lines);
+  const RunResult r = ShellWithin(65536, "{ cat '" + dir.File("lines") + "'; printf '\\n'; " +
+                             kHundredMegabyteLine + "; printf '\\nrun\\n'; } | "
+                             "\"$LEXORA\" lookup --json --flag 1 --dict '" +
+                             dict + "'");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string found = "\"found\": true, \"title\": \"run\", \"phonetic\": \"\", "
+                            "\"explain\": \"v.move fast;\", \"extended\": \"\"}";
+  const std::string notFound = "\"found\": false, \"title\": \"run\", \"phonetic\": \"\", "
+                               "\"explain\": \"v.move fast;\", \"extended\": \"\"}";
+  const std::string x2048 = x2047 + "x";
+  EXPECT_EQ(r.out, "{\"word\": \"run\", " + found + "\n" +
+                       "{\"word\": \"" + x2048 + "\", " + notFound + "\n" +
+                       "{\"word\": \"" + x2047 + "\", " + notFound + "\n" +
+                       "{\"word\": \"" + x2048 + "\", " + notFound + "\n" +
+                       "{\"word\": \"" + x2048 + "\", " + notFound + "\n" +
+                       "{\"word\": \"run\", " + found + "\n" +
+                       "{\"word\": \"" + x2048 + "\", " + notFound + "\n" +
+                       "{\"word\": \"run\", " + found + "\n");
+}
+
+// A source line too long for any entry is reported with its number as
+// soon as that is known, without reading the rest: a line of 100 MB in
+// 64 MB of address space.
+TEST(HostileInputToolTest, ASourceLineLongerThanAnyEntryIsRefused) {
+  TempDir dir;
+  const std::string out = dir.File("out.dic");
+  const RunResult r = ShellWithin(
+      65536, "{ printf 'run\\n  v. move fast\\n'; " +
+                 std::string(kHundredMegabyteLine) + "; } | \"$LEXORA\" build - -o '" +
+                 out + "'");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "lexora build: <stdin>:3: a line of over 65536 bytes, more than "
+            "any entry can hold\nlexora build: nothing written\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace
