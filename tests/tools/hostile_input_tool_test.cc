@@ -166,6 +166,25 @@ TEST(HostileInputToolTest, AnInputLineLongerThanAnyWordIsNotFound) {
                        "{\"word\": \"run\", " + found + "\n");
 }
 
+// printf 'run\x00ning\n' | lexora lookup --json --flag 1 answered "run":
+// the word was cut at its NUL on the way to the engine. A word holding a
+// NUL is found nowhere, with any flag.
+TEST(HostileInputToolTest, AWordHoldingANulIsNotFound) {
+  TempDir dir;
+  const std::string dict = WriteDictFile(dir, "d.dic", {Entry("run", "\x02move fast")});
+  for (const char* flag : {"0", "1", "2"}) {
+    SCOPED_TRACE(flag);
+    const RunResult r =
+        ShellWithin(1 << 20, std::string("printf 'run\\000ning\\n' | \"$LEXORA\" "
+                                         "lookup --json --flag ") +
+                                 flag + " --dict '" + dict + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"word\": \"run\\u0000ning\", \"found\": false, \"title\": \"\", "
+              "\"phonetic\": \"\", \"explain\": \"\", \"extended\": \"\"}\n");
+  }
+}
+
 // A source line too long for any entry is reported with its number as
 // soon as that is known, without reading the rest: a line of 100 MB in
 // 64 MB of address space.
