@@ -55,7 +55,8 @@ CDictEngine::CDictEngine()
       m_BucketOffsets(),
       m_dwSubIndexStart(0),
       m_LetterSectionSizes(),
-      m_LetterSectionOffsets() {}
+      m_LetterSectionOffsets(),
+      m_bStepReadFailed(false) {}
 
 CDictEngine::~CDictEngine() { CDictEngine::Close(); }
 

@@ -1,9 +1,12 @@
 // The lexora command given what no user means to give it: devices, pipes
 // and sockets named as files, memory running out. Each ends at once with a
 // message and a documented exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,6 +203,68 @@ TEST(HostileInputToolTest, ASourceLineLongerThanAnyEntryIsRefused) {
             "lexora build: <stdin>:3: a line of over 65536 bytes, more than "
             "any entry can hold\nlexora build: nothing written\n");
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Starts "lexora ARGS" with its standard output into a pipe, whose read
+// end goes to *out, and its standard error into the file err.
+pid_t StartLexora(const std::vector<std::string>& args, int* out,
+                  const std::string& err) {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(ends[1], 1);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFd, 2);
+    close(ends[0]);
+    std::vector<char*> argv = {const_cast<char*>("lexora")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(LEXORA_TOOL_PATH, argv.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  *out = ends[0];
+  return pid;
+}
+
+// lexora browse over a dictionary above 64 MB that shrank during the walk
+// stopped early with exit status 0 and no word said, as if at the
+// dictionary's end. The walk is held up by its own output: the test does
+// not read the pipe until it has cut the file.
+TEST(HostileInputToolTest, ABrowseWalkThatCannotReadSaysSo) {
+  TempDir dir;
+  std::vector<WriterEntry> entries;
+  const std::string tail(200, 'q');
+  for (int i = 0; i < 2000; ++i) {
+    std::string word;
+    for (int n = i, k = 0; k < 4; ++k, n /= 26) word.insert(word.begin(), char('a' + n % 26));
+    entries.push_back(Entry(word + tail, "\x01text"));
+  }
+  const std::string dict = WriteDictFile(dir, "big.dic", entries);
+  ASSERT_EQ(truncate(dict.c_str(), off_t{65} << 20), 0);  // no blocks on the disk
+
+  int out = -1;
+  const pid_t pid = StartLexora({"browse", "--dict", dict, "--count", "2000",
+                                 "aaaa" + tail},
+                                &out, dir.File("err"));
+  ASSERT_GT(pid, 0);
+  char first;
+  ASSERT_EQ(read(out, &first, 1), 1);  // the walk is under way
+  ASSERT_EQ(truncate(dict.c_str(), 4096), 0);
+  std::string printed(1, first);
+  char buffer[65536];
+  for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
+  close(out);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ReadBytes(dir.File("err")),
+            "lexora browse: stopped: '" + dict + "' can no longer be read\n");
+  const size_t lines = std::count(printed.begin(), printed.end(), '\n');
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(lines, 2000u);
 }
 
 }  // namespace
