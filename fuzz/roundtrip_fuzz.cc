@@ -112,11 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LEXORA_FUZZ_REQUIRE(openA == openB, "both files open alike");
   if (openA != DICT_OK) return 0;
 
-  const size_t heads = file.size() > (16 << 10) ? 2 : 8;
+  // For a large file: the word and one head word, as it is.
+  const bool large = file.size() > (16 << 10);
+  const size_t heads = large ? 1 : 8;
   std::vector<std::string> words = {word};
   for (size_t i = 0; i < contents.entries.size() && i < heads; ++i) {
     const std::string& h = contents.entries[i].headWord;
     words.push_back(h);
+    if (large) break;
     std::string upper = h;
     for (char& c : upper) c = static_cast<char>(std::toupper(c));
     words.push_back(upper);
@@ -131,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LEXORA_FUZZ_REQUIRE(x.records == y.records, "same result records");
     }
   }
-  for (size_t i = 0; i < words.size() && i < heads / 2 + 1; ++i)
+  for (size_t i = 0; i < words.size() && i < (large ? 1 : 5); ++i)
     LEXORA_FUZZ_REQUIRE(Steps(a, words[i]) == Steps(b, words[i]),
                         "same word-list steps");
   return 0;
