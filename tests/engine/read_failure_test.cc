@@ -18,9 +18,9 @@
 namespace lexora::test {
 namespace {
 
-using Probe = CDictEngineProbe;
-
 #ifndef _WIN32
+
+using Probe = CDictEngineProbe;
 
 // Three blocks, each of one head word, in buckets 'ab', 'cd' and 'ef'.
 // The file is made longer than the largest body the file-access library
