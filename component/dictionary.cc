@@ -141,6 +141,9 @@ HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
         bstrWord == nullptr)
       return S_FALSE;
     if (SysStringLen(bstrWord) == 0) return S_FALSE;
+    // No head word holds a NUL: a word that does is found nowhere, rather
+    // than taken for the shorter word before its NUL.
+    if (UnitsBeforeNul(bstrWord) != SysStringLen(bstrWord)) return S_FALSE;
     // Head words are English: a word beginning with U+00FF or above has
     // none.
     if (bstrWord[0] >= 255) return S_FALSE;

@@ -29,11 +29,19 @@ bool ReadExactly(std::FILE* f, unsigned char* dest, size_t n) {
   return std::fread(dest, 1, n, f) == n;
 }
 
-// Whether path names a folder. Some systems open a folder for reading as
-// if it were a file; it can never be read as one.
-bool IsFolder(const char* path) {
+// Whether path names a regular file. Nothing else can be read as a
+// dictionary: some systems open a folder for reading as if it were a file,
+// and opening a named pipe waits for a writer that may never come. Looked
+// at before the open, so that nothing waits, and on the opened file, in
+// case it was swapped in between.
+bool IsRegularFile(const char* path) {
   struct stat status;
-  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsRegularFile(std::FILE* f) {
+  struct stat status;
+  return fstat(fileno(f), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -48,7 +56,8 @@ CDictEngine::CDictEngine()
       m_BucketOffsets(),
       m_dwSubIndexStart(0),
       m_LetterSectionSizes(),
-      m_LetterSectionOffsets() {}
+      m_LetterSectionOffsets(),
+      m_bStepReadFailed(false) {}
 
 CDictEngine::~CDictEngine() { CDictEngine::Close(); }
 
@@ -83,8 +92,8 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
 
   uint32_t base = 0;
   {
-    File file(IsFolder(path) ? nullptr : std::fopen(path, "rb"));
-    if (!file) return DICT_ERR_NOTFOUND;
+    File file(IsRegularFile(path) ? std::fopen(path, "rb") : nullptr);
+    if (!file || !IsRegularFile(file.get())) return DICT_ERR_NOTFOUND;
 
     unsigned char magic[4];
     if (!ReadExactly(file.get(), magic, sizeof(magic))) return DICT_ERR_FORMAT;

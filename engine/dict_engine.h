@@ -76,6 +76,11 @@ class CDictEngine : public CDictEngineBase {
   int PrevWord(WordList** handle, char** word) override;
   int FreeWordList(uint32_t) override;
 
+  // Whether the last NextWord or PrevWord that returned 0 did so because
+  // the file could not be read (it shrank or fails while open), rather
+  // than at the dictionary's end or at damage. The list is kept either way.
+  bool StepReadFailed() const { return m_bStepReadFailed; }
+
  private:
   // Tests reach the internal operations through this class.
   friend class CDictEngineProbe;
@@ -149,6 +154,7 @@ class CDictEngine : public CDictEngineBase {
   uint32_t m_dwSubIndexStart;
   uint16_t m_LetterSectionSizes[DICT_LETTERS];
   uint32_t m_LetterSectionOffsets[DICT_LETTERS];
+  bool m_bStepReadFailed;
 };
 
 #endif  // LEXORA_ENGINE_DICT_ENGINE_H_

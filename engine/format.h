@@ -106,6 +106,14 @@ constexpr size_t DICT_MAX_EXTENDED = DICT_EXTENDED_WINDOW - 1;
 // A letter section's size is a u16.
 constexpr size_t DICT_MAX_LETTER_SECTION = UINT16_MAX;
 
+// The size past which no byte of a file is ever read: the header follows a
+// preamble of at most 65535 records, the body starts at most 65535 bytes
+// after the header's start, and the furthest read (a whole block) starts at
+// a 32-bit logical offset into the body. About 4.3 GB.
+constexpr uint64_t DICT_MAX_FILE_SIZE =
+    DICT_PREAMBLE_SIZE + DICT_PREAMBLE_RECORD_SIZE * uint64_t{0xFFFF} +
+    uint64_t{0xFFFF} + uint64_t{0xFFFFFFFF} + DICT_MAX_BLOCK;
+
 // Entry-text control bytes.
 constexpr uint8_t DICT_TEXT_POS_FIRST = 1;   // part-of-speech markers 1..20
 constexpr uint8_t DICT_TEXT_POS_LAST = 20;

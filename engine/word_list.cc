@@ -129,9 +129,12 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
   const int32_t records = BucketRecordCount(m_BucketTable, bucket);
   if (records <= 0 || position < 0 || position >= records) return 0;
   std::unique_ptr<unsigned char[]> buffer;
-  if (ReadBucketRecords(m_hBody, m_dwSubIndexStart, m_BucketTable[bucket],
-                        records, &buffer) != DICT_OK)
+  const uint16_t read = ReadBucketRecords(
+      m_hBody, m_dwSubIndexStart, m_BucketTable[bucket], records, &buffer);
+  if (read != DICT_OK) {
+    m_bStepReadFailed = read == DICT_ERR_NOTFOUND;
     return 0;
+  }
 
   uint32_t start = 0;
   int32_t length = 0;
@@ -139,7 +142,10 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
                                         static_cast<size_t>(position),
                      &start, &length, position, bucket) == 0)
     return 0;
-  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK) return 0;
+  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK) {
+    m_bStepReadFailed = BlockFits(length);
+    return 0;
+  }
   const uint16_t built = backwards ? ListBlockAtLast(length, bucket, position)
                                    : ListBlockAtFirst(length, bucket, position);
   if (built != DICT_OK) return 0;
@@ -194,6 +200,7 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
 // from another engine is refused rather than followed, since a step would
 // otherwise store this engine's list into the other engine.
 int CDictEngine::NextWord(WordList** handle, char** word) {
+  m_bStepReadFailed = false;
   if (handle == nullptr || handle != &m_pWordList || m_pWordList == nullptr)
     return 0;
   WordList* list = m_pWordList;
@@ -221,6 +228,7 @@ int CDictEngine::NextWord(WordList** handle, char** word) {
 }
 
 int CDictEngine::PrevWord(WordList** handle, char** word) {
+  m_bStepReadFailed = false;
   if (handle == nullptr || handle != &m_pWordList || m_pWordList == nullptr)
     return 0;
   WordList* list = m_pWordList;

@@ -1,37 +1,20 @@
-// The engine and the dictionary object on a hostile file. Input: a
-// length-prefixed word, then the bytes of the dictionary file.
+// The engine on a hostile file. Input: a length-prefixed word, then the
+// bytes of the dictionary file. The dictionary object has a target of its
+// own (dictionary_fuzz.cc) on the same inputs.
+//
+// The work per input is bounded: a handful of look-ups and list steps, each
+// of which may scan a block of up to 128 KB, so that a run stays near a
+// millisecond for a file of the largest blocks too.
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "component/dictionary.h"
 #include "engine/dict_engine.h"
 #include "fuzz/fuzz_util.h"
-#include "platform/bstr.h"
 
 namespace {
 
 using lexora::fuzz::TakePiece;
-
-// The bytes taken as UTF-16 units, low byte first.
-lexora::UniqueBstr AsUtf16(const std::string& s) {
-  std::vector<OLECHAR> units(s.size() / 2);
-  for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<OLECHAR>(static_cast<unsigned char>(s[2 * i]) |
-                                    static_cast<unsigned char>(s[2 * i + 1])
-                                        << 8);
-  return lexora::UniqueBstr(SysAllocStringLen(
-      units.data(), static_cast<unsigned int>(units.size())));
-}
-
-// Every byte widened to one UTF-16 unit.
-lexora::UniqueBstr Widen(const std::string& s) {
-  std::vector<OLECHAR> units(s.begin(), s.end());
-  for (size_t i = 0; i < s.size(); ++i)
-    units[i] = static_cast<OLECHAR>(static_cast<unsigned char>(s[i]));
-  return lexora::UniqueBstr(SysAllocStringLen(
-      units.data(), static_cast<unsigned int>(units.size())));
-}
 
 void LookupAllFlags(CDictEngine& engine, const std::string& word) {
   for (uint16_t flag = 0; flag < 4; ++flag) {
@@ -66,25 +49,26 @@ void DriveEngine(const std::string& path, const std::string& word) {
   if (list != nullptr) {
     if (current != nullptr) seen.emplace_back(current);
     char* w = nullptr;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 8; ++i) {
       if (!engine.NextWord(list, &w)) break;
-      if (w != nullptr && seen.size() < 8) seen.emplace_back(w);
+      if (w != nullptr && seen.size() < 4) seen.emplace_back(w);
     }
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < 16; ++i) {
       if (!engine.PrevWord(list, &w)) break;
-      if (w != nullptr && seen.size() < 12) seen.emplace_back(w);
+      if (w != nullptr) seen.emplace_back(w);
     }
     engine.FreeWordList(0);
   }
-  for (const std::string& s : seen) LookupAllFlags(engine, s);
-  // A list from the first word of the file, stepping backwards past it.
+  // A word the list reached, which is a head word of the file.
+  if (!seen.empty()) LookupAllFlags(engine, seen[seen.size() / 2]);
+  // A list from the earliest word reached, stepping backwards past it.
   if (!seen.empty()) {
     list = engine.GetWordList(seen.back().c_str(), &current);
     char* w = nullptr;
     if (list != nullptr) {
-      for (int i = 0; i < 8; ++i)
+      for (int i = 0; i < 4; ++i)
         if (!engine.PrevWord(list, &w)) break;
-      for (int i = 0; i < 8; ++i)
+      for (int i = 0; i < 4; ++i)
         if (!engine.NextWord(list, &w)) break;
     }
   }
@@ -110,55 +94,15 @@ void DriveReopen(const std::string& path, const std::string& cutPath,
     LEXORA_FUZZ_REQUIRE(engine.PrevWord(list, &w) == 0,
                         "a list does not outlive its file");
   }
-  LookupAllFlags(engine, word);
+  int size = 0;
+  engine.Lookup(word.c_str(), nullptr, &size, 1);
   list = engine.GetWordList(word.c_str(), &current);
   if (list != nullptr) {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 4; ++i)
       if (!engine.NextWord(list, &w)) break;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 8; ++i)
       if (!engine.PrevWord(list, &w)) break;
   }
-}
-
-void DriveDictionary(const std::string& path, const std::string& word,
-                     const std::vector<std::string>& more) {
-  CDictionary dictionary;
-  lexora::UniqueBstr bpath = Widen(path);
-  if (dictionary.Open(bpath.get()) != S_OK) return;
-  auto lookupBstr = [&](BSTR bword) {
-    for (LONG flag = 0; flag < 4; ++flag) {
-      if (dictionary.Lookup(bword, flag) != S_OK) continue;
-      lexora::UniqueBstr title, explain, phonetic;
-      dictionary.GetTitle(title.put());
-      dictionary.GetExplain(explain.put());
-      dictionary.GetPhonetic(phonetic.put());
-      const unsigned char* records = dictionary.LastResult();
-      int32_t length = dictionary.LastResultLength();
-      LEXORA_FUZZ_REQUIRE(length >= 0, "result length");
-      volatile unsigned sum = 0;
-      for (int32_t i = 0; i < length; ++i) sum = sum + records[i];
-    }
-  };
-  auto lookup = [&](const std::string& w) {
-    lexora::UniqueBstr bword = Widen(w);
-    lookupBstr(bword.get());
-  };
-  lookup(word);
-  {
-    lexora::UniqueBstr wide = AsUtf16(word);
-    lookupBstr(wide.get());
-  }
-  // Words at the length where the object stops looking them up.
-  if (!word.empty()) {
-    for (size_t n : {510u, 511u}) {
-      std::string longWord;
-      while (longWord.size() < n) longWord += word;
-      longWord.resize(n);
-      lookup(longWord);
-    }
-  }
-  for (const std::string& w : more) lookup(w);
-  dictionary.Close();
 }
 
 }  // namespace
@@ -185,30 +129,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The dictionary object: the word, and the head words the engine lists
-  // around it (these reach real entries of the file).
-  std::vector<std::string> more;
-  {
-    CDictEngine engine;
-    if (engine.Open(path.c_str()) == DICT_OK) {
-      char* current = nullptr;
-      WordList** list = engine.GetWordList(word.c_str(), &current);
-      if (list != nullptr) {
-        if (current != nullptr) more.emplace_back(current);
-        char* w = nullptr;
-        for (int i = 0; i < 4 && engine.NextWord(list, &w); ++i)
-          if (w != nullptr) more.emplace_back(w);
-      }
-      engine.Close();
-    }
-  }
-  // Inflected forms of a listed word send the object through its
-  // inflection rules.
-  if (!more.empty()) {
-    const std::string base = more.front();
-    for (const char* suffix : {"s", "es", "ed", "ing", "ies", "er", "est"})
-      more.push_back(base + suffix);
-  }
-  DriveDictionary(path, word, more);
   return 0;
 }

@@ -6,9 +6,14 @@ namespace lexora::fuzz {
 
 namespace {
 
+// The scratch file is written for every input: in memory (/dev/shm) where
+// there is such a folder, since on a disk the writes would cost more than
+// the code under test. TMPDIR, when set, says where.
 std::string MakeScratchPath() {
   const char* dir = std::getenv("TMPDIR");
-  std::string base = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
+  std::string base = (dir != nullptr && *dir != '\0')       ? dir
+                     : access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm"
+                                                           : "/tmp";
   return base + "/lexora-fuzz-" + std::to_string(getpid()) + ".dic";
 }
 

@@ -1,5 +1,11 @@
 // The reader, the checker and the dumper on a hostile file. Input: the
 // bytes of the dictionary file.
+//
+// Writing a file again and dumping it as source (twice, in two code pages)
+// cost far more than checking and reading it: a large file is only checked
+// and read, so that a run stays near a millisecond; the round trips are
+// made on the small files, where the fuzzer finds most of its ways.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,19 +16,32 @@
 #include "writer/dict_writer.h"
 #include "writer/source_format.h"
 
+namespace {
+
+// Above this a file is large.
+constexpr size_t kLargeFile = 16 << 10;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
+  const bool large = file.size() > kLargeFile;
 
-  lexora::CheckResult check = lexora::CheckDictionary(file);
-  for (const lexora::CheckProblem& p : check.problems) {
-    LEXORA_FUZZ_REQUIRE(p.rule != nullptr, "every problem names its rule");
-    (void)lexora::DescribePlace(p.place);
+  // A damaged file may have thousands of problems, all described alike.
+  lexora::CheckResult check = lexora::CheckDictionary(file, 64);
+  LEXORA_FUZZ_REQUIRE(check.problems.size() == std::min<uint64_t>(check.problemCount, 64),
+                      "the first problems are described");
+  for (size_t i = 0; i < check.problems.size(); ++i) {
+    LEXORA_FUZZ_REQUIRE(check.problems[i].rule != nullptr,
+                        "every problem names its rule");
+    (void)lexora::DescribePlace(check.problems[i].place);
   }
   (void)lexora::GuessCodePage(check.figures);
 
   lexora::DictContents contents;
   std::string error;
   const bool read = lexora::ReadDictionary(file, &contents, &error);
+  if (large) return 0;
   if (read) {
     // What was read writes again, when the writer takes it, into a file
     // that reads back the same entries.
@@ -37,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a file our writer wrote reads back");
       LEXORA_FUZZ_REQUIRE(second.entries.size() == contents.entries.size(),
                           "the copy holds as many entries");
-      LEXORA_FUZZ_REQUIRE(lexora::CheckDictionary(again).problemCount == 0,
+      LEXORA_FUZZ_REQUIRE(lexora::CheckDictionary(again, 0).problemCount == 0,
                           "a file our writer wrote passes the checker");
     }
   }

@@ -1,6 +1,10 @@
 // A file that passes every check, read back and written again by our
 // writer, must answer every look-up and word-list step as the original
 // does. Input: a length-prefixed word, then the bytes of the file.
+//
+// The words compared are bounded in number, fewer for a large file (whose
+// blocks each look-up may scan whole), so that a run stays near a
+// millisecond.
 #include <cctype>
 #include <string>
 #include <vector>
@@ -81,7 +85,7 @@ std::string Steps(CDictEngine& engine, const std::string& word) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string word = TakePiece(data, size, 63);
   const std::string file(reinterpret_cast<const char*>(data), size);
-  if (lexora::CheckDictionary(file).problemCount != 0) return 0;
+  if (lexora::CheckDictionary(file, 0).problemCount != 0) return 0;
   lexora::DictContents contents;
   std::string error;
   LEXORA_FUZZ_REQUIRE(lexora::ReadDictionary(file, &contents, &error),
@@ -107,10 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LEXORA_FUZZ_REQUIRE(openA == openB, "both files open alike");
   if (openA != DICT_OK) return 0;
 
+  // For a large file: the word and one head word, as it is.
+  const bool large = file.size() > (16 << 10);
+  const size_t heads = large ? 1 : 8;
   std::vector<std::string> words = {word};
-  for (size_t i = 0; i < contents.entries.size() && i < 12; ++i) {
+  for (size_t i = 0; i < contents.entries.size() && i < heads; ++i) {
     const std::string& h = contents.entries[i].headWord;
     words.push_back(h);
+    if (large) break;
     std::string upper = h;
     for (char& c : upper) c = static_cast<char>(std::toupper(c));
     words.push_back(upper);
@@ -125,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LEXORA_FUZZ_REQUIRE(x.records == y.records, "same result records");
     }
   }
-  for (size_t i = 0; i < words.size() && i < 6; ++i)
+  for (size_t i = 0; i < words.size() && i < (large ? 1 : 5); ++i)
     LEXORA_FUZZ_REQUIRE(Steps(a, words[i]) == Steps(b, words[i]),
                         "same word-list steps");
   return 0;

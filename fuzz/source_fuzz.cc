@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> buildErrors, notes;
   if (lexora::CompileSource(text, "fuzz.src", build, &file, &buildErrors,
                             &notes)) {
-    LEXORA_FUZZ_REQUIRE(lexora::CheckDictionary(file).problemCount == 0,
+    LEXORA_FUZZ_REQUIRE(lexora::CheckDictionary(file, 0).problemCount == 0,
                         "a compiled file passes the checker");
     lexora::DictContents contents;
     std::string error;

@@ -1,5 +1,6 @@
 #include "reader/dict_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,19 +54,20 @@ int CompareFolded(const unsigned char* a, size_t an, const unsigned char* b,
 
 class Checker {
  public:
-  explicit Checker(const std::string& file)
+  Checker(const std::string& file, size_t maxListed)
       : file_(reinterpret_cast<const unsigned char*>(file.data())),
-        fileSize_(file.size()) {}
+        fileSize_(file.size()),
+        maxListed_(maxListed) {}
 
   CheckResult Run();
 
  private:
-  // Records a problem. Only the first kMaxListedProblems are put into
-  // words and kept; a file damaged everywhere is counted, not listed.
+  // Records a problem. Only the first maxListed_ are put into words and
+  // kept; a file damaged everywhere is counted, not listed.
   template <class MakeMessage>
   void Report(const char* r, const CheckPlace& place, MakeMessage make) {
     ++result_.problemCount;
-    if (result_.problems.size() < kMaxListedProblems)
+    if (result_.problems.size() < maxListed_)
       result_.problems.push_back({r, place, std::string(make())});
   }
   template <class MakeMessage>
@@ -103,6 +105,7 @@ class Checker {
   uint16_t letterSizes_[DICT_LETTERS] = {};
   uint64_t letterOffsets_[DICT_LETTERS] = {};
   bool lettersInBody_ = false;
+  const size_t maxListed_;
   CheckResult result_;
 };
 
@@ -616,8 +619,8 @@ CheckResult Checker::Run() {
 
 }  // namespace
 
-CheckResult CheckDictionary(const std::string& file) {
-  Checker checker(file);
+CheckResult CheckDictionary(const std::string& file, size_t maxListed) {
+  Checker checker(file, std::min(maxListed, kMaxListedProblems));
   return checker.Run();
 }
 

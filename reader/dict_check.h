@@ -8,6 +8,7 @@
 #ifndef LEXORA_READER_DICT_CHECK_H_
 #define LEXORA_READER_DICT_CHECK_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -92,8 +93,11 @@ struct CheckResult {
   uint64_t problemCount = 0;
 };
 
-// Checks the bytes of a whole dictionary file.
-CheckResult CheckDictionary(const std::string& file);
+// Checks the bytes of a whole dictionary file. Every problem is counted;
+// the first maxListed of them (10000 at most) are described in problems,
+// so that a caller that only asks whether a file is sound (maxListed 0)
+// does not pay for the words.
+CheckResult CheckDictionary(const std::string& file, size_t maxListed = 10000);
 
 // "bucket 'ab' (1), record 7 (2 in its bucket), block offset 120, entry 4
 // 'abca'": the place in plain words, without the parts that do not apply.

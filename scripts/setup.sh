@@ -1,5 +1,6 @@
 #!/bin/bash
-# Installs the Debian packages that building and testing Lexora need.
+# Installs the Debian packages that building and testing Lexora need
+# (clang and libFuzzer's runtime for the fuzz targets among them).
 # Runs as root (or through sudo); does nothing when all are present.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ PACKAGES=(
   mingw-w64 mingw-w64-tools binutils-mingw-w64
   wine wine64 libwine-dev
   wordnet-base festlex-cmu
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -24,5 +26,7 @@ fi
 SUDO=
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 echo "setup: installing ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another installation may hold the package system for a while.
+APT=(apt-get -o DPkg::Lock::Timeout=900)
+$SUDO "${APT[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

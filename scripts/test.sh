@@ -1,14 +1,26 @@
 #!/bin/bash
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows builds (x86_64 run under
-# Wine, i686 checked statically).
+# UndefinedBehaviorSanitizer, the tests that start threads under
+# ThreadSanitizer, a short run of every fuzz target, and the Windows builds
+# (x86_64 run under Wine, i686 checked statically). Each step's wall time
+# is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 JOBS=$(nproc)
-step() { printf '\n=== %s\n' "$*"; }
+# Each step's wall time is printed when the next one starts.
+step_name=
+step_start=$SECONDS
+step() {
+  if [ -n "$step_name" ]; then
+    printf '=== %s: %d s\n' "$step_name" $((SECONDS - step_start))
+  fi
+  step_name=$*
+  step_start=$SECONDS
+  printf '\n=== %s\n' "$*"
+}
 
 step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -21,6 +33,19 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXORA_SANITIZE=ON 
 cmake --build build-asan -j "$JOBS"
 ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 
+step "ThreadSanitizer build and the tests that start threads"
+# The tests that start threads: the file-access library's (its handle table
+# and whatever it shares between handles) and every test with "Thread" in
+# its name.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON \
+  -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$JOBS" --target engine_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/engine_tests --gtest_brief=1 \
+  --gtest_filter='XfileTest.*:*Thread*'
+
+step "fuzz targets: the inputs that once found faults, then 30 s of fuzzing each"
+LEXORA_JOBS="$JOBS" scripts/fuzz-smoke.sh
+
 step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
@@ -29,3 +54,4 @@ step "Windows builds (x86_64 under Wine, i686 checked statically)"
 LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh
 
 step "all tests passed"
+printf '=== total: %d s\n' "$SECONDS"

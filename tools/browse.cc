@@ -45,7 +45,8 @@ void PrintBrowseUsage(FILE* out) {
       "  --            end of options (for a WORD that begins with '-')\n"
       "\n"
       "exit status: 0 words printed, 1 no head word found for WORD,\n"
-      "2 usage error or dictionary that cannot be opened.\n",
+      "2 usage error, dictionary that cannot be opened, or a walk stopped\n"
+      "because the dictionary could no longer be read.\n",
       kDefaultDictionary, kDefaultCount);
 }
 
@@ -130,6 +131,14 @@ int RunBrowse(int argc, char** argv) {
   for (int32_t printed = 1; printed < o.count; ++printed) {
     int stepped = o.reverse ? engine.PrevWord(list, &headWord)
                             : engine.NextWord(list, &headWord);
+    if (!stepped && engine.StepReadFailed()) {
+      // Not the end: the file shrank or fails while open.
+      std::fflush(stdout);
+      std::fprintf(stderr,
+                   "lexora browse: stopped: '%s' can no longer be read\n",
+                   shownPath.c_str());
+      return kExitUsage;
+    }
     if (!stepped) {
       // The end of the dictionary leaves the list in place; a block that
       // cannot be listed leaves none.

@@ -7,15 +7,15 @@
 // failed build leaves OUT.dic as it was.
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "tools/tool_util.h"
+#include "reader/file_bytes.h"
 #include "writer/compiler.h"
+#include "writer/source_format.h"
 
 namespace lexora::tools {
 
@@ -43,6 +43,10 @@ void PrintBuildUsage(FILE* out) {
       "                 source's %%codepage, else 1252)\n"
       "  --help         show this text\n"
       "\n"
+      "A line of over 65536 bytes is an error, found without reading the\n"
+      "rest of it; a source of over 8 GiB, a device, a pipe (but standard\n"
+      "input) or a socket is not read.\n"
+      "\n"
       "exit status: 0 built, 1 the source has errors or cannot be stored,\n"
       "or the output cannot be written, 2 usage error or unreadable source.\n");
 }
@@ -66,24 +70,29 @@ int RunBuild(int argc, char** argv) {
   settings.kind = args.kind;
   settings.codePage = args.codePage;
 
-  std::string text;
+  std::string text, reason;
   const bool fromStdin = std::strcmp(source, "-") == 0;
-  if (fromStdin) {
-    text.assign(std::istreambuf_iterator<char>(std::cin),
-                std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      std::fprintf(stderr, "lexora build: cannot read standard input\n");
-      return kExitUsage;
-    }
-  } else if (!ReadInputFile("build", source, &text)) {
+  const char* sourceName = fromStdin ? "<stdin>" : source;
+  // Read no further than the first line that no entry can hold.
+  const TextLimits limits = {kMaxSourceBytes, kMaxSourceLineBytes};
+  size_t longLine = 0;
+  if (fromStdin ? !ReadTextStream(stdin, limits, &text, &longLine, &reason)
+                : !ReadTextFile(source, limits, &text, &longLine, &reason)) {
+    std::fprintf(stderr, "lexora build: cannot read '%s': %s\n", sourceName,
+                 reason.c_str());
     return kExitUsage;
   }
   if (!fromStdin && OutputIsInput("build", source, output, "source"))
     return kExitUsage;
+  if (longLine != 0) {
+    std::fprintf(stderr, "lexora build: %s:%zu: %s\nlexora build: nothing written\n",
+                 sourceName, longLine, kLongSourceLineMessage);
+    return kExitSome;
+  }
 
   std::string bytes;
   std::vector<std::string> errors, notes;
-  const bool ok = CompileSource(text, fromStdin ? "<stdin>" : source, settings,
+  const bool ok = CompileSource(text, sourceName, settings,
                                 &bytes, &errors, &notes);
   for (const std::string& n : notes)
     std::fprintf(stderr, "lexora build: note: %s\n", n.c_str());

@@ -48,7 +48,8 @@ int ParseInOutArgs(const Command& command, const char* noInput, int argc,
 bool ReadInputFile(const char* command, const char* path, std::string* bytes) {
   std::string reason;
   if (ReadWholeFile(path, bytes, &reason)) return true;
-  std::fprintf(stderr, "lexora %s: cannot read '%s'\n", command, path);
+  std::fprintf(stderr, "lexora %s: cannot read '%s': %s\n", command, path,
+               reason.c_str());
   return false;
 }
 

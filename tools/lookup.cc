@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
+#include "tools/input_lines.h"
 #include "tools/suggest.h"
 #include "tools/tool_util.h"
 
@@ -48,7 +48,8 @@ void PrintLookupUsage(FILE* out) {
       "entry is read with its head word, phonetic text and explanation, and\n"
       "its extended text when it has one. Without WORDs, words are read from\n"
       "standard input, one per line, in UTF-8; an empty line is looked up as\n"
-      "the empty word.\n"
+      "the empty word, and a line of over 2048 bytes, longer than any head\n"
+      "word, is not found (shown cut to its first 2048 bytes).\n"
       "\n"
       "options:\n"
       "  --dict PATH  dictionary file (default: dmlex.dic next to lexora)\n"
@@ -164,9 +165,11 @@ std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
   return BstrToUtf8(text.get());
 }
 
-Answer LookUp(CDictionary& d, const std::string& word, int32_t flag) {
+// With lookUp false the word is not looked up: it is answered as not found.
+Answer LookUp(CDictionary& d, const std::string& word, int32_t flag,
+              bool lookUp = true) {
   Answer a;
-  UniqueBstr bstr(Utf8ToBstr(word));
+  UniqueBstr bstr(lookUp ? Utf8ToBstr(word) : nullptr);
   a.found = bstr.get() != nullptr && d.Lookup(bstr.get(), flag) == S_OK;
   a.title = GetText(d, &CDictionary::GetTitle);
   a.phonetic = GetText(d, &CDictionary::GetPhonetic);
@@ -323,9 +326,9 @@ int RunLookup(int argc, char** argv) {
     Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
                                       : DefaultDictionaryPath());
     bool allFound = true;
-    auto handle = [&](const std::string& word) {
-      Answer a = LookUp(dictionary, word, o.flag);
-      if (a.match == Match::kNone || a.match == Match::kNearest)
+    auto handle = [&](const std::string& word, bool lookUp = true) {
+      Answer a = LookUp(dictionary, word, o.flag, lookUp);
+      if (lookUp && (a.match == Match::kNone || a.match == Match::kNearest))
         a.suggestions = suggestions.For(word);
       allFound = allFound && a.found;
       if (o.json)
@@ -336,16 +339,18 @@ int RunLookup(int argc, char** argv) {
     if (!o.words.empty()) {
       for (const std::string& w : o.words) handle(w);
     } else {
+      // A line too long for any word is not found; only its beginning is
+      // kept, to be shown.
       std::string line;
-      while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        handle(line);
+      bool tooLong = false;
+      while (ReadInputLine(stdin, kMaxInputLineBytes, &line, &tooLong)) {
+        handle(line, !tooLong);
         std::fflush(stdout);
+        if (tooLong) SkipRestOfLine(stdin);
       }
       // A read error is not the end of the words: the words after it
-      // would be missing without a word said. std::cin reads through C
-      // stdio, which keeps the error on stdin.
-      if (std::cin.bad() || std::ferror(stdin)) {
+      // would be missing without a word said.
+      if (std::ferror(stdin)) {
         std::fprintf(stderr, "lexora lookup: cannot read standard input\n");
         return kExitUsage;
       }

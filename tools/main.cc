@@ -1,5 +1,7 @@
 // lexora: looks words up, browses the word list and builds dictionaries.
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "tools/commands.h"
@@ -36,6 +38,21 @@ void PrintUsage(FILE* out) {
                "options.\n");
 }
 
+// Runs a subcommand. Memory running out anywhere in it ends it with a
+// message and the status of an input that cannot be read, never with an
+// abort.
+int Run(const Subcommand& s, int argc, char** argv) {
+  try {
+    return s.run(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+    // A string or vector asked to grow past what it can hold.
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "lexora %s: out of memory\n", s.name);
+  return kExitUsage;
+}
+
 // lexora's own options come before the subcommand's name.
 const OptionSpec kLexoraOptions[] = {kHelpOption};
 const Command kLexora = {"", kLexoraOptions, PrintUsage};
@@ -68,7 +85,7 @@ int Main(int argc, char** argv) {
   // argv[1]).
   const int rest = name.index + 2;
   for (const Subcommand& s : kSubcommands) {
-    if (name.value == s.name) return s.run(argc - rest, argv + rest);
+    if (name.value == s.name) return Run(s, argc - rest, argv + rest);
   }
   return UsageError(kLexora,
                     "unknown subcommand '" + std::string(name.value) + "'");

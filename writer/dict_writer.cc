@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -299,7 +296,6 @@ bool WriteDictionary(const std::vector<WriterEntry>& entries,
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          std::string* error) {
   namespace fs = std::filesystem;
-  static std::atomic<unsigned> counter{0};
   std::string reason;
   OutputTarget out;
   if (!FindOutputTarget(fs::path(path), path, &out, &reason) ||
@@ -310,40 +306,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes,
   }
   if (out.kind == OutputTarget::Kind::kWriteInto) return true;
   const fs::path& target = out.file;
-  fs::path temp;
-  std::error_code ec;
-  for (;;) {
-    const auto stamp =
-        std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFF;
-    temp = target;
-    temp += ".tmp-" + std::to_string(stamp) + "-" + std::to_string(counter++);
-    if (!fs::exists(temp, ec)) break;
-  }
-  bool written = false;
-  int err = 0;
-  if (std::FILE* f = OpenFileForWriting(temp)) {
-    written = out.kind != OutputTarget::Kind::kReplaceFile ||
-              CopyPermissions(target, f);
-    written = written &&
-              std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    written = SyncFile(f) && written;
-    if (!written) err = errno;
-    written = std::fclose(f) == 0 && written;
-  }
-  if (!written) {
-    if (err == 0) err = errno;
-    fs::remove(temp, ec);
-    if (error) {
-      *error = "cannot write a temporary file beside " + target.string();
-      if (err != 0) *error += std::string(": ") + std::strerror(err);
-    }
+  TemporaryFile temp;
+  if (!temp.Create(target, out.kind == OutputTarget::Kind::kReplaceFile,
+                   &reason) ||
+      !temp.Write(bytes, &reason)) {
+    if (error)
+      *error = "cannot write a temporary file beside " + target.string() +
+               ": " + reason;
     return false;
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    if (error) *error = "cannot replace " + path + ": " + ec.message();
+  if (!temp.Commit(&reason)) {
+    if (error) *error = "cannot replace " + path + ": " + reason;
     return false;
   }
   return true;

@@ -38,7 +38,10 @@ bool WriteDictionary(const std::vector<WriterEntry>& entries,
                      WriterError* error);
 
 // Writes the bytes to path through a temporary file in the same folder and
-// a rename, so that path never holds a half-written file. A file that is
+// a rename, so that path never holds a half-written file. The temporary
+// file is made as TemporaryFile (writer/file_io.h) says: under a name no
+// one can foresee, never through a link, and not left behind by a run that
+// is stopped. A file that is
 // replaced keeps its permissions. A symbolic link is followed: the file it
 // points at is replaced and the link stays. Something that is not a plain
 // file (a device such as /dev/null, a pipe, standard output named as

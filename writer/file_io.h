@@ -3,7 +3,6 @@
 #ifndef LEXORA_WRITER_FILE_IO_H_
 #define LEXORA_WRITER_FILE_IO_H_
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -39,21 +38,41 @@ bool FindOutputTarget(const std::filesystem::path& path,
 bool WriteIntoFile(const OutputTarget& target, const std::string& bytes,
                    const std::string& shownPath, std::string* error);
 
-// Creates (or truncates) the file for binary writing; null on failure.
-// The name reaches the system unchanged: UTF-8 bytes on Linux, UTF-16 on
-// Windows.
-std::FILE* OpenFileForWriting(const std::filesystem::path& path);
+// The file a write through a temporary file fills before it takes the
+// place of its target. It is made in the target's folder under a name no
+// one can foresee, never through a link nor over anything already there.
+// Where the system allows, it has no name until Commit, so a run stopped in
+// any way leaves nothing behind; where it has a name, a run stopped by a
+// signal removes it, and a later write beside the same target removes
+// those that a killed run left.
+class TemporaryFile {
+ public:
+  TemporaryFile();
+  ~TemporaryFile();  // removes the file unless Commit succeeded
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-// Gives the new file f the permissions (and, where the system allows, the
-// owner) of the existing file like, before f replaces it. False when the
-// permissions cannot be set. Does nothing where files carry no such
-// permissions.
-bool CopyPermissions(const std::filesystem::path& like, std::FILE* f);
+  // Creates the file beside target. With keepPermissions it gets the
+  // permissions (and, where the system allows, the owner) of target, which
+  // exists. False with the system's reason in *reason.
+  bool Create(const std::filesystem::path& target, bool keepPermissions,
+              std::string* reason);
+  // Writes all of bytes and asks the system to put them on the disk, so
+  // that a crash of the machine cannot leave a renamed file whose bytes
+  // never arrived. False with the reason in *reason.
+  bool Write(const std::string& bytes, std::string* reason);
+  // Puts the file in target's place, replacing what is there. False with
+  // the reason in *reason; the file is then removed.
+  bool Commit(std::string* reason);
 
-// Flushes f's buffers and asks the system to put them on the disk, so that
-// a crash of the machine cannot leave a renamed file whose bytes never
-// arrived. False when either fails.
-bool SyncFile(std::FILE* f);
+  // Whether Create may make an unnamed file where the system offers one
+  // (the default); the tests of the named way turn it off.
+  static void AllowUnnamedFiles(bool allow);
+
+ private:
+  struct State;  // one per platform
+  State* state_;
+};
 
 }  // namespace lexora
 

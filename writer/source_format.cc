@@ -331,9 +331,14 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
   for (size_t pos = 0; pos <= text.size() && errorCount < maxErrors;) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
+    ++lineNo;
+    if (end - pos > kMaxSourceLineBytes) {
+      error(lineNo, kLongSourceLineMessage);
+      pos = end + 1;
+      continue;
+    }
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
-    ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lineNo == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (!IsValidUtf8(line)) {

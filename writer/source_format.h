@@ -25,6 +25,18 @@
 
 namespace lexora {
 
+// No line of a source is longer than this. The longest line an entry can
+// hold (the text of a whole entry, 509 bytes and its extended text of 4095
+// on one line, every byte written as a \xNN escape) is under 19,000
+// bytes; a longer line, even a comment, is an error.
+constexpr size_t kMaxSourceLineBytes = 65536;
+constexpr char kLongSourceLineMessage[] =
+    "a line of over 65536 bytes, more than any entry can hold";
+
+// The largest source lexora build reads, which it holds whole in memory:
+// 8 GiB, about twice the largest dictionary file the format allows.
+constexpr uint64_t kMaxSourceBytes = uint64_t{8} << 30;
+
 struct SourceEntry {
   WriterEntry entry;  // texts in the document's code page
   int line = 0;       // line of the head word, from 1
@@ -46,7 +58,7 @@ struct SourceError {
 // Parses source text. The texts are converted to codePageOverride when it
 // is nonzero, else to the code page that the source's %codepage names,
 // else to defaultCodePage; doc->codePage tells which. Returns false when
-// any line is wrong; *errors then lists the problems (at most
+// any line is wrong (a line over kMaxSourceLineBytes among them); *errors then lists the problems (at most
 // maxErrors), each with its line.
 bool ParseSource(const std::string& text, unsigned codePageOverride,
                  unsigned defaultCodePage, SourceDocument* doc,

@@ -43,12 +43,14 @@ class PosixBody final : public FileBody {
 std::unique_ptr<Body> OpenPositionalBody(const char* path, uint64_t base) {
   int fd;
   do {
-    fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Not waiting: a FIFO with no writer would hold a blocking open for ever.
+    fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
-  // A folder opens for reading here, but it is no file to read a body from.
+  // A folder, a device, a pipe or a socket opens here, but it is no file to
+  // read a body from.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }

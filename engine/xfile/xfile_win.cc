@@ -48,6 +48,11 @@ std::unique_ptr<Body> OpenPositionalBody(const char* path, uint64_t base) {
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // A device or a pipe is no file to read a body from.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return nullptr;
+  }
   std::unique_ptr<Body> body(new (std::nothrow) WinBody(file, base));
   if (!body) CloseHandle(file);
   return body;

@@ -167,7 +167,25 @@ TEST_F(DictionaryTest, WordsRefusedBeforeTheEngine) {
   EXPECT_FALSE(script_.calls.empty()) << "510 bytes reach the engine";
 }
 
-TEST_F(DictionaryTest, WordIsConvertedUpToItsFirstNul) {
+// A word holding a NUL (a BSTR may) is no head word: it is found nowhere,
+// never taken for the shorter word before the NUL, and never reaches the
+// engine; the texts stay those of the last word found.
+TEST_F(DictionaryTest, AWordHoldingANulIsFoundNowhere) {
+  ASSERT_EQ(OpenAny(), S_OK);
+  ASSERT_EQ(Lookup(u"hello"), S_OK);
+  script_.calls.clear();
+  for (const std::u16string& word :
+       {u"run\0ning"s, u"run\0"s, u"\0run"s, u"\0"s}) {
+    for (const LONG flag : {0, 1, 2}) {
+      SCOPED_TRACE(flag);
+      EXPECT_EQ(Lookup(word, flag), S_FALSE);
+    }
+  }
+  EXPECT_TRUE(script_.calls.empty());
+  EXPECT_EQ(ReadTexts(d_), kHello);
+}
+
+TEST_F(DictionaryTest, WordReachesTheEngineInTheAnsiCodePage) {
   ASSERT_EQ(OpenAny(), S_OK);
   struct Case {
     const char* name;
@@ -175,8 +193,6 @@ TEST_F(DictionaryTest, WordIsConvertedUpToItsFirstNul) {
     std::string engineSees;
   };
   const Case cases[] = {
-      {"embedded_nul", u"hello\0world"s, "hello"},
-      {"only_nul", u"\0"s, ""},
       {"accented_first_letter", u"\u00e9t\u00e9", "\xE9t\xE9"},
       {"unrepresentable_later", u"a\u4e2d", "a?"},
   };

@@ -11,6 +11,12 @@
 #include "tests/engine/engine_test_util.h"
 #include "tests/util/test_util.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "tests/util/special_files.h"
+#endif
+
 namespace lexora::test {
 namespace {
 
@@ -196,6 +202,24 @@ TEST(OpenTest, RefusalsAndWhatTheyLeave) {
     EXPECT_EQ(Probe::BlockBuffer(engine), nullptr);
   }
 }
+
+#ifndef _WIN32
+// A named pipe, a socket or a device named as the dictionary is refused at
+// once, with the code of a file that cannot be opened, by the engine and
+// by the file-access library alike; nothing waits for a pipe's writer.
+TEST(OpenTest, RefusesAnythingButARegularFileAtOnce) {
+  TempDir dir;
+  alarm(60);  // a blocked open ends the test program instead of hanging
+  for (const SpecialFile& f : MakeSpecialFiles(dir)) {
+    SCOPED_TRACE(f.what);
+    CDictEngine engine;
+    EXPECT_EQ(engine.Open(f.path.c_str()), DICT_ERR_NOTFOUND);
+    EXPECT_EQ(Probe::Body(engine), 0u);
+    EXPECT_EQ(CF_LoadFile(f.path.c_str(), 0, nullptr, 0), 0u);
+  }
+  alarm(0);
+}
+#endif
 
 TEST(OpenTest, OpenAgainCloseAndDestroyReleaseEverythingOnce) {
   TempDir dir;

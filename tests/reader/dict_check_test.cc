@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -496,6 +497,15 @@ TEST(DictCheckTest, CountsEveryProblemAndListsTheFirst) {
   EXPECT_EQ(r.problems.size(), 10000u);
   EXPECT_GE(r.problemCount, 60000u);
   EXPECT_STREQ(r.problems[0].rule, check_rule::kKeyChar);
+  // A caller may ask for fewer, or none, described; all are still counted.
+  for (const size_t listed : {size_t{0}, size_t{3}, size_t{20000}}) {
+    SCOPED_TRACE(listed);
+    const CheckResult fewer = CheckDictionary(file, listed);
+    EXPECT_EQ(fewer.problemCount, r.problemCount);
+    ASSERT_EQ(fewer.problems.size(), std::min<size_t>(listed, 10000));
+    for (size_t i = 0; i < fewer.problems.size(); ++i)
+      EXPECT_EQ(fewer.problems[i].message, r.problems[i].message);
+  }
 }
 
 TEST(DictCheckTest, DescribesThePlaceInWords) {

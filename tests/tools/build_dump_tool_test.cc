@@ -2,7 +2,9 @@
 // messages, files replaced only on success.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,6 +221,66 @@ TEST(BuildDumpToolTest, HelpDescribesTheOptions) {
     EXPECT_EQ(r.out.rfind(std::string("usage: lexora ") + sub, 0), 0u);
     EXPECT_NE(r.out.find("--codepage"), std::string::npos);
   }
+}
+
+// A source of count entries with distinct head words and texts of about
+// 200 bytes: about count * 220 bytes of dictionary.
+std::string LargeSource(int count) {
+  std::string source = "%kind 0\n";
+  const std::string text(180, 'x');
+  for (int i = 0; i < count; ++i) {
+    std::string word;
+    for (int n = i, k = 0; k < 5; ++k, n /= 26) word += char('a' + n % 26);
+    source += word + "\n  n. " + word + text + "\n";
+  }
+  return source;
+}
+
+// True while process pid has a file open inside folder (not the folder
+// itself).
+bool HoldsAFileIn(pid_t pid, const std::string& folder) {
+  std::error_code ec;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& e : fs::directory_iterator(fds, ec)) {
+    const fs::path to = fs::read_symlink(e.path(), ec);
+    if (!ec && to.string().rfind(folder + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// lexora build killed outright while it writes its output (the only file
+// it opens in the output's folder) leaves the old output as it was and no
+// temporary file, however often it is killed.
+TEST(BuildDumpToolTest, ABuildKilledMidWriteLeavesNothingBehind) {
+  TempDir src, out;
+  WriteBytes(src.File("big.src"), LargeSource(30000));
+  const std::string output = out.File("out.dic");
+  WriteBytes(output, "old");
+  int killed = 0;
+  for (int run = 0; run < 20 && killed < 2; ++run) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(LEXORA_TOOL_PATH, "lexora", "build", src.File("big.src").c_str(),
+            "-o", output.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (HoldsAFileIn(pid, out.path())) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        killed += WIFSIGNALED(status);
+        break;
+      }
+    }
+    WriteBytes(output, "old");  // for a run that finished first
+  }
+  ASSERT_GT(killed, 0) << "every build ended before it could be killed";
+  EXPECT_EQ(ReadBytes(output), "old");
+  EXPECT_EQ(Names(out), std::vector<std::string>{"out.dic"});
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
+// rand_s is declared only where this is defined before the C library's
+// headers are first included.
+#define _CRT_RAND_S
 #include "writer/file_io.h"
+
+#include <stdlib.h>
 
 #include <windows.h>
 
-#include <io.h>
-#include <stdio.h>
-
+#include <cstring>
+#include <cwchar>
 #include <system_error>
 
 namespace lexora {
@@ -99,14 +103,117 @@ bool WriteIntoFile(const OutputTarget& target, const std::string& bytes,
   return true;
 }
 
-std::FILE* OpenFileForWriting(const std::filesystem::path& path) {
-  return _wfopen(path.c_str(), L"wb");
+// The temporary file is created with CREATE_NEW under an unforeseeable
+// name, shared with no one, and marked for deletion at once: should the
+// process end before Commit, the system deletes it when it closes the
+// handle. Commit takes the mark away and renames the file through the same
+// handle.
+struct TemporaryFile::State {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::filesystem::path target;
+};
+
+namespace {
+
+bool MarkForDeletion(HANDLE h, bool remove) {
+  FILE_DISPOSITION_INFO info = {};
+  info.DeleteFile = remove ? TRUE : FALSE;
+  return SetFileInformationByHandle(h, FileDispositionInfo, &info,
+                                    sizeof info) != 0;
 }
 
-bool CopyPermissions(const std::filesystem::path&, std::FILE*) { return true; }
+// 64 bits no one can foresee, from the system's random source.
+unsigned long long RandomBits() {
+  unsigned int low = 0, high = 0;
+  if (rand_s(&low) != 0 || rand_s(&high) != 0) {
+    // No random source: CREATE_NEW still never opens what is there.
+    static unsigned long long counter = 0;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<unsigned long long>(now.QuadPart) ^
+           (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+           (++counter * 0x9E3779B97F4A7C15ull);
+  }
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
 
-bool SyncFile(std::FILE* f) {
-  return std::fflush(f) == 0 && _commit(_fileno(f)) == 0;
+}  // namespace
+
+TemporaryFile::TemporaryFile() : state_(new State) {}
+
+// Every temporary file has a name here.
+void TemporaryFile::AllowUnnamedFiles(bool) {}
+
+TemporaryFile::~TemporaryFile() {
+  // Still marked for deletion unless committed: closing removes it.
+  if (state_->h != INVALID_HANDLE_VALUE) CloseHandle(state_->h);
+  delete state_;
+}
+
+bool TemporaryFile::Create(const std::filesystem::path& target, bool,
+                           std::string* reason) {
+  State& s = *state_;
+  s.target = target;
+  DWORD err = ERROR_FILE_EXISTS;
+  for (int tries = 0; tries < 100 && err == ERROR_FILE_EXISTS; ++tries) {
+    wchar_t digits[17];
+    swprintf(digits, 17, L"%016llx", RandomBits());
+    std::filesystem::path temp = target;
+    temp += L".tmp-";
+    temp += digits;
+    s.h = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    err = s.h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  }
+  if (s.h == INVALID_HANDLE_VALUE) {
+    *reason = Reason(err);
+    return false;
+  }
+  if (!MarkForDeletion(s.h, true)) {
+    *reason = Reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool TemporaryFile::Write(const std::string& bytes, std::string* reason) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(
+        bytes.size() - done < 0x10000000 ? bytes.size() - done : 0x10000000);
+    DWORD wrote = 0;
+    if (!WriteFile(state_->h, bytes.data() + done, chunk, &wrote, nullptr) ||
+        wrote == 0) {
+      *reason = Reason(GetLastError());
+      return false;
+    }
+    done += wrote;
+  }
+  if (!FlushFileBuffers(state_->h)) {
+    *reason = Reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool TemporaryFile::Commit(std::string* reason) {
+  State& s = *state_;
+  const std::wstring to = std::filesystem::absolute(s.target).wstring();
+  std::string rename(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t),
+                     '\0');
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(rename.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, to.c_str(), info->FileNameLength);
+  if (!MarkForDeletion(s.h, false) ||
+      !SetFileInformationByHandle(s.h, FileRenameInfo, info,
+                                  static_cast<DWORD>(rename.size()))) {
+    *reason = Reason(GetLastError());
+    MarkForDeletion(s.h, true);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace lexora
