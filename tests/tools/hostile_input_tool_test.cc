@@ -155,9 +155,11 @@ TEST(HostileInputToolTest, AnInputLineLongerThanAnyWordIsNotFound) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string found = "\"found\": true, \"title\": \"run\", \"phonetic\": \"\", "
-                            "\"explain\": \"v.move fast;\", \"extended\": \"\"}";
+                            "\"explain\": \"v.move fast;\", \"extended\": \"\", "
+                            "\"match\": \"exact\", \"suggestions\": []}";
   const std::string notFound = "\"found\": false, \"title\": \"run\", \"phonetic\": \"\", "
-                               "\"explain\": \"v.move fast;\", \"extended\": \"\"}";
+                               "\"explain\": \"v.move fast;\", \"extended\": \"\", "
+                               "\"match\": \"none\", \"suggestions\": []}";
   const std::string x2048 = x2047 + "x";
   EXPECT_EQ(r.out, "{\"word\": \"run\", " + found + "\n" +
                        "{\"word\": \"" + x2048 + "\", " + notFound + "\n" +
@@ -184,7 +186,8 @@ TEST(HostileInputToolTest, AWordHoldingANulIsNotFound) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out,
               "{\"word\": \"run\\u0000ning\", \"found\": false, \"title\": \"\", "
-              "\"phonetic\": \"\", \"explain\": \"\", \"extended\": \"\"}\n");
+              "\"phonetic\": \"\", \"explain\": \"\", \"extended\": \"\", "
+              "\"match\": \"none\", \"suggestions\": []}\n");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/util/test_platform.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
+#include "writer/file_io.h"
 
 namespace lexora {
 namespace {
@@ -33,6 +34,25 @@ TEST(WriteFileAtomicallyTest, RefusesAFolderAndChangesNothing) {
   EXPECT_EQ(test::FolderNames(dir.path()),
             (std::vector<std::string>{"folder", "folder/keep"}));
   EXPECT_EQ(test::ReadBytes(dir.File("folder/keep")), "kept");
+}
+
+// A replaced file gets the new bytes through a temporary file that is gone
+// afterwards; one given up before Commit is gone too.
+TEST(WriteFileAtomicallyTest, ReplacesAFileAndLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  const std::string path = dir.File("out.dic");
+  std::string error;
+  for (const char* bytes : {"first", "second"}) {
+    ASSERT_TRUE(WriteFileAtomically(path, bytes, &error)) << error;
+    EXPECT_EQ(test::ReadBytes(path), bytes);
+  }
+  {
+    TemporaryFile temp;
+    ASSERT_TRUE(temp.Create(path, true, &error)) << error;
+    ASSERT_TRUE(temp.Write("abandoned", &error)) << error;
+  }
+  EXPECT_EQ(test::ReadBytes(path), "second");
+  EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"out.dic"});
 }
 
 }  // namespace

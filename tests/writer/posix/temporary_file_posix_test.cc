@@ -204,26 +204,5 @@ TEST_P(TemporaryFileTest, ARunStoppedMidWriteLeavesNothingBehind) {
   }
 }
 
-#else  // _WIN32
-
-
-TEST(WriteFileAtomicallyTest, ReplacesAFileAndLeavesNoTemporaryFile) {
-  test::TempDir dir;
-  const std::string path = dir.File("out.dic");
-  std::string error;
-  for (const char* bytes : {"first", "second"}) {
-    ASSERT_TRUE(WriteFileAtomically(path, bytes, &error)) << error;
-    EXPECT_EQ(test::ReadBytes(path), bytes);
-  }
-  {
-    TemporaryFile temp;
-    ASSERT_TRUE(temp.Create(path, true, &error)) << error;
-    ASSERT_TRUE(temp.Write("abandoned", &error)) << error;
-  }
-  EXPECT_EQ(test::ReadBytes(path), "second");
-  EXPECT_EQ(test::FolderNames(dir.path()), std::vector<std::string>{"out.dic"});
-}
-
-
 }  // namespace
 }  // namespace lexora
