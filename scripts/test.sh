@@ -1,14 +1,44 @@
 #!/bin/bash
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows builds (x86_64 run under
-# Wine, i686 checked statically).
+# UndefinedBehaviorSanitizer, and the Windows builds, each run under Wine
+# (x86_64 in a 64-bit prefix, i686 in a 32-bit one). Every step prints its
+# wall time, and the run ends with the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 
 JOBS=$(nproc)
-step() { printf '\n=== %s\n' "$*"; }
+clock() { date +%s; }
+duration() {
+  local s=$(($(clock) - $1))
+  printf '%dm%02ds' $((s / 60)) $((s % 60))
+}
+run_start=$(clock)
+step_name=
+step_end() {
+  if [ -n "$step_name" ]; then
+    printf '=== %s: %s\n' "$step_name" "$(duration "$step_start")"
+  fi
+  step_name=
+}
+step() {
+  step_end
+  step_name=$*
+  step_start=$(clock)
+  printf '\n=== %s\n' "$*"
+}
+finish() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ -n "$step_name" ]; then
+    step_name="$step_name (failed, exit status $status)"
+  fi
+  step_end
+  printf '=== total: %s\n' "$(duration "$run_start")"
+}
+trap finish EXIT
+
+step "set-up"
+scripts/setup.sh
 
 step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,7 +55,8 @@ step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
 
-step "Windows builds (x86_64 under Wine, i686 checked statically)"
+step "Windows builds, x86_64 and i686, each run under Wine"
 LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh
 
-step "all tests passed"
+step_end
+printf '\n=== all tests passed\n'
