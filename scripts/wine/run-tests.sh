@@ -29,27 +29,7 @@ fi
 now() { date +%s; }
 fail() { echo "run-tests: $*" >&2; exit 1; }
 
-# The 32-bit loader must start (natively, or through the qemu-i386 entry
-# of binfmt_misc, which is registered again here if it has gone).
-wine32=/usr/lib/wine/wine
-wine32_runs() { "$wine32" --version >/dev/null 2>&1; }
-[ -x "$wine32" ] || fail "the 32-bit Wine loader $wine32 is missing (package wine32:i386; run scripts/setup.sh as root)"
-if ! wine32_runs; then
-  if [ "$(id -u)" -eq 0 ]; then scripts/wine/binfmt-i386.sh || true; fi
-  if ! wine32_runs; then
-    binfmt=/proc/sys/fs/binfmt_misc
-    if [ ! -x /usr/bin/qemu-i386 ]; then
-      why="/usr/bin/qemu-i386 is missing (qemu-user from the backports suite)"
-    elif [ ! -e "$binfmt/register" ]; then
-      why="binfmt_misc is not mounted at $binfmt"
-    elif ! grep -qx enabled "$binfmt/qemu-i386" 2>/dev/null; then
-      why="binfmt_misc has no enabled qemu-i386 entry"
-    else
-      why="$wine32 --version fails"
-    fi
-    fail "i386 programs cannot run here: $why; run scripts/setup.sh as root"
-  fi
-fi
+scripts/wine/check-i386.sh
 
 start=$(now)
 cmake --no-warn-unused-cli -S . -B "$b32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
