@@ -9,3 +9,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Windows test programs run under the 32-bit Wine loader (through QEMU's
+# user emulation where the kernel runs no i386 program itself), which
+# passes their exit code on. Not /usr/bin/wine: it picks a loader itself.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

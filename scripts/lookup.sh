@@ -3,7 +3,7 @@
 # the given words up in it:  scripts/lookup.sh running wolves
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --no-wine32
 mkdir -p build
 if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
        cmake --build build --target lexora dmlex; } >build/setup.log 2>&1; then

@@ -2,25 +2,44 @@
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the tests that start threads under
-# ThreadSanitizer, a short run of every fuzz target, and the Windows builds
-# (x86_64 run under Wine, i686 checked statically). Each step's wall time
-# is printed.
+# ThreadSanitizer, a short run of every fuzz target, and the Windows builds,
+# each run under Wine (x86_64 in a 64-bit prefix, i686 in a 32-bit one).
+# Every step prints its wall time, and the run ends with the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 
 JOBS=$(nproc)
-# Each step's wall time is printed when the next one starts.
+clock() { date +%s; }
+duration() {
+  local s=$(($(clock) - $1))
+  printf '%dm%02ds' $((s / 60)) $((s % 60))
+}
+run_start=$(clock)
 step_name=
-step_start=$SECONDS
-step() {
+step_end() {
   if [ -n "$step_name" ]; then
-    printf '=== %s: %d s\n' "$step_name" $((SECONDS - step_start))
+    printf '=== %s: %s\n' "$step_name" "$(duration "$step_start")"
   fi
+  step_name=
+}
+step() {
+  step_end
   step_name=$*
-  step_start=$SECONDS
+  step_start=$(clock)
   printf '\n=== %s\n' "$*"
 }
+finish() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ -n "$step_name" ]; then
+    step_name="$step_name (failed, exit status $status)"
+  fi
+  step_end
+  printf '=== total: %s\n' "$(duration "$run_start")"
+}
+trap finish EXIT
+
+step "set-up"
+scripts/setup.sh
 
 step "native build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -50,8 +69,8 @@ step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
 
-step "Windows builds (x86_64 under Wine, i686 checked statically)"
+step "Windows builds, x86_64 and i686, each run under Wine"
 LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh
 
-step "all tests passed"
-printf '=== total: %d s\n' "$SECONDS"
+step_end
+printf '\n=== all tests passed\n'

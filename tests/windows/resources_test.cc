@@ -1,6 +1,7 @@
-// The resources of the server modules, x86_64 and i686, read from the
-// files loaded as data (a 64-bit program cannot run 32-bit code, but it
-// can read a 32-bit module's resources and type library).
+// The resources of the server module, read from the file loaded as data,
+// and in a 64-bit build those of the i686 module too (a 64-bit program
+// cannot run 32-bit code, but it can read a 32-bit module's resources and
+// type library).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -225,8 +226,9 @@ TEST_P(ResourcesTest, VersionResource) {
 INSTANTIATE_TEST_SUITE_P(Modules, ResourcesTest,
                          ::testing::ValuesIn(ModulesToCheck()),
                          [](const auto& info) {
-                           return info.index == 0 ? std::string("x86_64")
-                                                  : std::string("i686");
+                           if (info.index != 0) return std::string("i686");
+                           return std::string(sizeof(void*) == 8 ? "x86_64"
+                                                                 : "i686");
                          });
 
 }  // namespace
