@@ -208,19 +208,26 @@ int RunLookup(int argc, char** argv) {
     std::string shownPath;
     // Why the default dictionary cannot even be named, when it cannot.
     const char* reason = "";
-    HRESULT hr;
+    HRESULT hr = S_FALSE;
     if (o.hasDict) {
       shownPath = o.dict;
       UniqueBstr path(Utf8ToBstr(o.dict));
       hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
     } else {
+      // The default is found here and opened by its path: the component's
+      // own default is the file next to the module alone.
       shownPath = DefaultDictionaryPath();
       if (shownPath.empty()) {
         shownPath = "dmlex.dic next to lexora";
         reason = ": lexora's own path is unknown, or too long for the path of"
                  " the default dictionary (259 bytes at most)";
+      } else {
+        // The path is in the file system's encoding, as an argument is.
+        UniqueBstr path(
+            Utf8ToBstr(platform::ArgumentToUtf8(shownPath.c_str())));
+        hr = path.get() != nullptr ? dictionary.Open(path.get())
+                                   : E_OUTOFMEMORY;
       }
-      hr = dictionary.Open(nullptr);
     }
     if (hr != S_OK) {
       std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
