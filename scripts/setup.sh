@@ -9,6 +9,7 @@ PACKAGES=(
   mingw-w64 mingw-w64-tools binutils-mingw-w64
   wine wine64 libwine-dev
   wordnet-base festlex-cmu
+  dpkg-dev file man-db groff-base
 )
 
 missing=()

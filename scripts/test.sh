@@ -1,8 +1,9 @@
 #!/bin/bash
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the Windows builds (x86_64 run under
-# Wine, i686 checked statically).
+# UndefinedBehaviorSanitizer, the Debian package (installed on this machine,
+# used and removed again), and the Windows builds (x86_64 run under Wine,
+# i686 checked statically).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,6 +25,9 @@ ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
+
+step "the Debian package (installed, used and removed again)"
+scripts/package-test.sh build
 
 step "Windows builds (x86_64 under Wine, i686 checked statically)"
 LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh
