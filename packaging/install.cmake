@@ -89,11 +89,12 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
 # The Debian package: cpack -G DEB in the build folder writes
 # lexora_<version>_<arch>.deb, installed under /usr.
 set(CPACK_PACKAGE_NAME lexora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Lexora")
 set(CPACK_PACKAGE_CONTACT "Lexora developers <lexora@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "English dictionary look-ups: the lexora tool and liblexora")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Looks English words up in dictionary files, forgiving imperfect input\n"
     "(the nearest head word, inflected forms reduced), browses the word list\n"
     "and builds, dumps and checks dictionary files. Includes a default\n"

@@ -39,7 +39,7 @@ work=$(mktemp -d)
 we_installed=
 cleanup() {
   if [ -n "$we_installed" ] && installed; then
-    DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" remove lexora >/dev/null || true
+    DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" remove --purge lexora >/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -57,12 +57,12 @@ cd "$work"
 
 # The tool, from another folder, with its default dictionary.
 [ "$(command -v lexora)" = /usr/bin/lexora ] || fail "lexora is not /usr/bin/lexora"
-out=$(lexora lookup --json running) || fail "lexora lookup running failed"
+out=$(lexora lookup --json churches) || fail "lexora lookup churches failed"
 case $out in
-  *'"found": true, "title": "run"'*) ;;
-  *) fail "lexora lookup running gave: $out" ;;
+  *'"found": true, "title": "church"'*) ;;
+  *) fail "lexora lookup churches gave: $out" ;;
 esac
-lexora lookup running
+lexora lookup running churches
 
 # The manual page.
 if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
@@ -85,23 +85,24 @@ cmake -S "$source_dir/examples" -B cmake -DCMAKE_BUILD_TYPE=Release >/dev/null |
   fail "find_package(Lexora) failed"
 cmake --build cmake >/dev/null || fail "the example does not build through find_package"
 for program in make/lookup-c make/lookup-cpp cmake/lookup-c cmake/lookup-cpp; do
-  out=$("./$program" running) || fail "$program running failed: $out"
+  out=$("./$program" churches) || fail "$program churches failed: $out"
   case $out in
-    "running: run "*) ;;
-    *) fail "$program running gave: $out" ;;
+    "churches: church "*) ;;
+    *) fail "$program churches gave: $out" ;;
   esac
 done
 echo "package-test: the library example answers: $(head -1 <<<"$out")"
 
 # Removed again, nothing left behind.
 cd /
-DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" remove lexora >"$work/remove.log" 2>&1 ||
-  { cat "$work/remove.log" >&2; fail "apt-get remove lexora failed"; }
+# --purge: the package's scripts leave no trace in dpkg's records either.
+DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" remove --purge lexora >"$work/remove.log" 2>&1 ||
+  { cat "$work/remove.log" >&2; fail "apt-get remove --purge lexora failed"; }
 we_installed=
 installed && fail "lexora is still installed"
 status=$(dpkg-query -W -f='${Status}' lexora 2>/dev/null || true)
 case $status in
-  "" | "unknown ok not-installed" | "deinstall ok not-installed") ;;
+  "" | "unknown ok not-installed" | "purge ok not-installed") ;;
   *) fail "after the removal dpkg says: $status" ;;
 esac
 for path in /usr/bin/lexora /usr/share/lexora /usr/include/lexora \
