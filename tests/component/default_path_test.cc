@@ -50,61 +50,70 @@ TEST(DefaultPathTest, CutAfterLastSeparator) {
   }
 }
 
+// Creates root/share/lexora/dmlex.dic, or removes root/share.
+void SetInstalled(const std::string& root, bool present) {
+  std::filesystem::remove_all(root + "/share");
+  if (!present) return;
+  std::filesystem::create_directories(root + "/share/lexora");
+  test::WriteBytes(root + "/share/lexora/dmlex.dic", "");
+}
+
+const char kInstalled[] = "../share/lexora/dmlex.dic";
+
 // Where a tool or library that finds its own default dictionary looks.
 TEST(DefaultPathTest, ChooseDefaultDictionary) {
   test::TempDir dir;
-  const std::string deep = dir.path() + "/" + std::string(200, 'd') + "/" +
-                           std::string(60, 'e');
-  for (const std::string& folder : {dir.path() + "/bin", deep + "/bin"})
-    std::filesystem::create_directories(folder);
-  const std::string installed = "../share/lexora/dmlex.dic";
+  std::filesystem::create_directories(dir.path() + "/bin");
+  const std::string tool = dir.path() + "/bin/lexora";
+  const std::string ownFolder = dir.path() + "/bin/dmlex.dic";
   struct Case {
     const char* name;
     const char* overridePath;
     std::string module;
-    bool withInstalled;  // whether share/lexora/dmlex.dic exists
+    bool present;  // whether share/lexora/dmlex.dic exists
     const char* installed;
     std::string path;
   };
-  const std::string tool = dir.path() + "/bin/lexora";
-  const std::string deepTool = deep + "/bin/lexora";
   const Case cases[] = {
-      {"override_wins", "/x/y.dic", tool, true, installed.c_str(), "/x/y.dic"},
-      {"empty_override_is_none", "", tool, false, installed.c_str(),
-       dir.path() + "/bin/dmlex.dic"},
-      {"installed_when_it_exists", nullptr, tool, true, installed.c_str(),
+      {"override_wins", "/x/y.dic", tool, true, kInstalled, "/x/y.dic"},
+      {"empty_override_is_none", "", tool, false, kInstalled, ownFolder},
+      {"installed_when_it_exists", nullptr, tool, true, kInstalled,
        dir.path() + "/bin/../share/lexora/dmlex.dic"},
-      {"own_folder_without_installed", nullptr, tool, false,
-       installed.c_str(), dir.path() + "/bin/dmlex.dic"},
-      {"no_installed_path", nullptr, tool, true, nullptr,
-       dir.path() + "/bin/dmlex.dic"},
-      {"empty_installed_path", nullptr, tool, true, "",
-       dir.path() + "/bin/dmlex.dic"},
-      // The installed one has no room limit; the own folder keeps its 260
-      // bytes.
-      {"long_module_installed", nullptr, deepTool, true, installed.c_str(),
-       deep + "/bin/../share/lexora/dmlex.dic"},
-      {"long_module_own_folder", nullptr, deepTool, false, installed.c_str(),
-       ""},
-      {"unknown_module", nullptr, "", true, installed.c_str(), ""},
-      {"module_without_folder", nullptr, "lexora", true, installed.c_str(),
-       ""},
+      {"own_folder_without_installed", nullptr, tool, false, kInstalled,
+       ownFolder},
+      {"no_installed_path", nullptr, tool, true, nullptr, ownFolder},
+      {"empty_installed_path", nullptr, tool, true, "", ownFolder},
+      {"unknown_module", nullptr, "", true, kInstalled, ""},
+      {"module_without_folder", nullptr, "lexora", true, kInstalled, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::string& root : {dir.path(), deep}) {
-      const std::string share = root + "/share/lexora";
-      std::filesystem::remove_all(root + "/share");
-      if (c.withInstalled) {
-        std::filesystem::create_directories(share);
-        test::WriteBytes(share + "/dmlex.dic", "");
-      }
-    }
+    SetInstalled(dir.path(), c.present);
     EXPECT_EQ(ChooseDefaultDictionary(c.overridePath, c.module, '/', 65001,
                                       c.installed),
               c.path);
   }
 }
+
+#if !defined(_WIN32)
+// The installed dictionary has no room limit; the one in the module's own
+// folder keeps its 260 bytes. (Windows paths this long need a form the
+// tools do not use.)
+TEST(DefaultPathTest, LongModuleNameFindsOnlyTheInstalledDictionary) {
+  test::TempDir dir;
+  const std::string root = dir.path() + "/" + std::string(200, 'd') + "/" +
+                           std::string(60, 'e');
+  std::filesystem::create_directories(root + "/bin");
+  const std::string tool = root + "/bin/lexora";
+  ASSERT_GE(tool.size(), kModulePathRoom);
+  SetInstalled(root, true);
+  EXPECT_EQ(ChooseDefaultDictionary(nullptr, tool, '/', 65001, kInstalled),
+            root + "/bin/../share/lexora/dmlex.dic");
+  SetInstalled(root, false);
+  EXPECT_EQ(ChooseDefaultDictionary(nullptr, tool, '/', 65001, kInstalled),
+            "");
+}
+#endif
 
 }  // namespace
 }  // namespace lexora
