@@ -1,25 +1,25 @@
 #include "component/extended_text.h"
 
+#include <cstdint>
+
+#include "component/dictionary.h"
 #include "engine/format.h"
+#include "engine/format_decode.h"
+#include "platform/codepage.h"
 
 namespace lexora {
 
-std::vector<std::string> ExtendedTexts(const unsigned char* records,
-                                       int64_t length) {
-  std::vector<std::string> texts;
-  int64_t pos = 0;
-  while (records != nullptr &&
-         pos + static_cast<int64_t>(DICT_REC_HEADER_SIZE) <= length) {
-    const uint16_t textLength = DecodeFixed16(records + pos + 1);
-    const int64_t next = pos + DICT_REC_HEADER_SIZE + textLength;
-    if (next > length) break;
-    if (records[pos] == DICT_REC_EXTENDED)
-      texts.emplace_back(
-          reinterpret_cast<const char*>(records + pos + DICT_REC_HEADER_SIZE),
-          textLength);
-    pos = next;
+std::string LastExtendedText(const CDictionary& d) {
+  const int64_t total = d.LastResultLength();
+  engine::ResultRecordIterator records(
+      d.LastResult(), total > 0 ? static_cast<size_t>(total) : 0);
+  std::string out;
+  for (engine::ResultRecord r; records.Next(&r);) {
+    if (r.type == DICT_REC_EXTENDED)
+      out += platform::WideToUtf8(platform::AnsiToWide(
+          reinterpret_cast<const char*>(r.payload), r.length));
   }
-  return texts;
+  return out;
 }
 
 }  // namespace lexora

@@ -1,21 +1,20 @@
-// The extended texts in the result records of a lookup: the text a
-// dictionary keeps for an entry beyond what the explanation holds.
+// The extended text of a dictionary object's last successful lookup: the
+// text a dictionary keeps for an entry beyond what the explanation holds.
 #ifndef LEXORA_COMPONENT_EXTENDED_TEXT_H_
 #define LEXORA_COMPONENT_EXTENDED_TEXT_H_
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+class CDictionary;
 
 namespace lexora {
 
-// The bytes (in the dictionary's code page) of each extended-text record
-// among the length bytes of result records at records, in their order; a
-// caller converts each on its own. Reading stops at the first record whose
-// header or text would run past the end; null records or a length of 0 or
-// below give none.
-std::vector<std::string> ExtendedTexts(const unsigned char* records,
-                                       int64_t length);
+// The extended-text records among the result records of d's last
+// successful lookup (CDictionary::LastResult), each converted on its own
+// from the ANSI code page to UTF-8, in their order. Empty when there are
+// none or before the first lookup; the walk ends at a record cut off by
+// the end of the records.
+std::string LastExtendedText(const CDictionary& d);
 
 }  // namespace lexora
 

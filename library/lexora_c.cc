@@ -164,12 +164,8 @@ int lexora_lookup(lexora_dictionary* dictionary, const char* word,
       status = ReadText(d.dictionary, &CDictionary::GetPhonetic, &d.phonetic);
     if (status == LEXORA_OK)
       status = ReadText(d.dictionary, &CDictionary::GetExplain, &d.explain);
-    if (status == LEXORA_OK) {
-      for (const std::string& text :
-           lexora::ExtendedTexts(d.dictionary.LastResult(),
-                                 d.dictionary.LastResultLength()))
-        d.extended += AnsiToUtf8(text.data(), text.size());
-    }
+    if (status == LEXORA_OK)
+      d.extended = lexora::LastExtendedText(d.dictionary);
     if (status != LEXORA_OK) d.ClearTexts();
     return status;
   } catch (...) {

@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "component/dictionary.h"
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "component/extended_text.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
@@ -112,19 +111,6 @@ struct Answer {
   std::string title, phonetic, explain, extended;
 };
 
-// The extended text in the records of the last successful lookup.
-std::string ExtendedText(const CDictionary& d) {
-  const int64_t total = d.LastResultLength();
-  engine::ResultRecordIterator records(
-      d.LastResult(), total > 0 ? static_cast<size_t>(total) : 0);
-  std::string out;
-  for (engine::ResultRecord r; records.Next(&r);) {
-    if (r.type == DICT_REC_EXTENDED)
-      out += AnsiToUtf8(reinterpret_cast<const char*>(r.payload), r.length);
-  }
-  return out;
-}
-
 std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
   UniqueBstr text;
   if ((d.*getter)(text.put()) != S_OK) return std::string();
@@ -138,7 +124,7 @@ Answer LookUp(CDictionary& d, const std::string& word, int32_t flag) {
   a.title = GetText(d, &CDictionary::GetTitle);
   a.phonetic = GetText(d, &CDictionary::GetPhonetic);
   a.explain = GetText(d, &CDictionary::GetExplain);
-  a.extended = ExtendedText(d);
+  a.extended = LastExtendedText(d);
   return a;
 }
 
