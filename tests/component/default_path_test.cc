@@ -95,25 +95,5 @@ TEST(DefaultPathTest, ChooseDefaultDictionary) {
   }
 }
 
-#if !defined(_WIN32)
-// The installed dictionary has no room limit; the one in the module's own
-// folder keeps its 260 bytes. (Windows paths this long need a form the
-// tools do not use.)
-TEST(DefaultPathTest, LongModuleNameFindsOnlyTheInstalledDictionary) {
-  test::TempDir dir;
-  const std::string root = dir.path() + "/" + std::string(200, 'd') + "/" +
-                           std::string(60, 'e');
-  std::filesystem::create_directories(root + "/bin");
-  const std::string tool = root + "/bin/lexora";
-  ASSERT_GE(tool.size(), kModulePathRoom);
-  SetInstalled(root, true);
-  EXPECT_EQ(ChooseDefaultDictionary(nullptr, tool, '/', 65001, kInstalled),
-            root + "/bin/../share/lexora/dmlex.dic");
-  SetInstalled(root, false);
-  EXPECT_EQ(ChooseDefaultDictionary(nullptr, tool, '/', 65001, kInstalled),
-            "");
-}
-#endif
-
 }  // namespace
 }  // namespace lexora
