@@ -1,9 +1,11 @@
 // The path of the default dictionary: "dmlex.dic" in the folder of the
-// module that holds the component.
+// module that holds the component, and where a program or library that
+// finds its own default looks for it.
 #ifndef LEXORA_COMPONENT_DEFAULT_PATH_H_
 #define LEXORA_COMPONENT_DEFAULT_PATH_H_
 
 #include <cstddef>
+#include <string>
 
 namespace lexora {
 
@@ -11,6 +13,9 @@ namespace lexora {
 inline constexpr char kDefaultDictionaryName[] = "dmlex.dic";
 // Room for a module name and for the path built from it, NUL included.
 inline constexpr size_t kModulePathRoom = 260;
+// The environment variable that names another default dictionary for the
+// command-line tool and the library (the component itself never reads it).
+inline constexpr char kDefaultDictionaryVariable[] = "LEXORA_DICT";
 
 // Writes into out (size bytes) the module name cut right after its last
 // separator, followed by "dmlex.dic" and a NUL. The name is read as text of
@@ -20,6 +25,25 @@ inline constexpr size_t kModulePathRoom = 260;
 // bytes: a cut path could name another file.
 bool MakeDefaultDictionaryPath(const char* moduleName, char separator,
                                unsigned int cp, char* out, size_t size);
+
+// The default dictionary of a module that finds its own, the first of:
+//  1. overridePath, when it is neither null nor empty;
+//  2. installed, a path relative to the module's folder (for a tool in
+//     bin/, "../share/lexora/dmlex.dic"), when something of that name
+//     exists; skipped when installed is null or empty;
+//  3. "dmlex.dic" in the module's folder, as MakeDefaultDictionaryPath
+//     builds it from a module name that fits kModulePathRoom.
+// moduleName is the module's full file name (separator and code page as
+// for MakeDefaultDictionaryPath). Returns an empty string when none of
+// them can be named. The path is not opened, only looked for.
+std::string ChooseDefaultDictionary(const char* overridePath,
+                                    const std::string& moduleName,
+                                    char separator, unsigned int cp,
+                                    const char* installed);
+
+// ChooseDefaultDictionary for the running module: the override is the
+// value of LEXORA_DICT, the module name the platform's.
+std::string FindDefaultDictionary(const char* installed);
 
 }  // namespace lexora
 

@@ -19,6 +19,7 @@ PACKAGES=(
   wine wine64 libwine-dev
   wordnet-base festlex-cmu
   clang libclang-rt-14-dev
+  dpkg-dev file man-db groff-base
 )
 
 wine32=1

@@ -2,9 +2,10 @@
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the tests that start threads under
-# ThreadSanitizer, a short run of every fuzz target, and the Windows builds,
-# each run under Wine (x86_64 in a 64-bit prefix, i686 in a 32-bit one).
-# Every step prints its wall time, and the run ends with the total.
+# ThreadSanitizer, a short run of every fuzz target, the Debian package
+# (installed on this machine, used and removed again), and the Windows
+# builds, each run under Wine (x86_64 in a 64-bit prefix, i686 in a 32-bit
+# one). Every step prints its wall time, and the run ends with the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,6 +69,9 @@ LEXORA_JOBS="$JOBS" scripts/fuzz-smoke.sh
 step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
+
+step "the Debian package (installed, used and removed again)"
+scripts/package-test.sh build
 
 step "Windows builds, x86_64 and i686, each run under Wine"
 LEXORA_DICT_FILE=build/bin/dmlex.dic LEXORA_JOBS="$JOBS" scripts/wine/run-tests.sh

@@ -25,8 +25,7 @@
 #include <vector>
 
 #include "component/dictionary.h"
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "component/extended_text.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
@@ -146,19 +145,6 @@ struct Answer {
   std::vector<std::string> suggestions;
 };
 
-// The extended text in the records of the last successful lookup.
-std::string ExtendedText(const CDictionary& d) {
-  const int64_t total = d.LastResultLength();
-  engine::ResultRecordIterator records(
-      d.LastResult(), total > 0 ? static_cast<size_t>(total) : 0);
-  std::string out;
-  for (engine::ResultRecord r; records.Next(&r);) {
-    if (r.type == DICT_REC_EXTENDED)
-      out += AnsiToUtf8(reinterpret_cast<const char*>(r.payload), r.length);
-  }
-  return out;
-}
-
 std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
   UniqueBstr text;
   if ((d.*getter)(text.put()) != S_OK) return std::string();
@@ -174,7 +160,7 @@ Answer LookUp(CDictionary& d, const std::string& word, int32_t flag,
   a.title = GetText(d, &CDictionary::GetTitle);
   a.phonetic = GetText(d, &CDictionary::GetPhonetic);
   a.explain = GetText(d, &CDictionary::GetExplain);
-  a.extended = ExtendedText(d);
+  a.extended = LastExtendedText(d);
   if (!a.found) {
     a.match = Match::kNone;
   } else if (!d.LastFormHeld()) {
@@ -303,19 +289,26 @@ int RunLookup(int argc, char** argv) {
     std::string shownPath;
     // Why the default dictionary cannot even be named, when it cannot.
     const char* reason = "";
-    HRESULT hr;
+    HRESULT hr = S_FALSE;
     if (o.hasDict) {
       shownPath = o.dict;
       UniqueBstr path(Utf8ToBstr(o.dict));
       hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
     } else {
+      // The default is found here and opened by its path: the component's
+      // own default is the file next to the module alone.
       shownPath = DefaultDictionaryPath();
       if (shownPath.empty()) {
         shownPath = "dmlex.dic next to lexora";
         reason = ": lexora's own path is unknown, or too long for the path of"
                  " the default dictionary (259 bytes at most)";
+      } else {
+        // The path is in the file system's encoding, as an argument is.
+        UniqueBstr path(
+            Utf8ToBstr(platform::ArgumentToUtf8(shownPath.c_str())));
+        hr = path.get() != nullptr ? dictionary.Open(path.get())
+                                   : E_OUTOFMEMORY;
       }
-      hr = dictionary.Open(nullptr);
     }
     if (hr != S_OK) {
       std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",

@@ -28,15 +28,7 @@ bool ParseInt32(const char* text, int32_t* value) {
 }
 
 std::string DefaultDictionaryPath() {
-  char name[kModulePathRoom];
-  const size_t n = platform::ModuleFileName(name, sizeof(name));
-  if (n == 0 || n >= sizeof(name)) return std::string();
-  char path[kModulePathRoom];
-  if (!MakeDefaultDictionaryPath(name, platform::PathSeparator(),
-                                 platform::ModuleNameCodePage(), path,
-                                 sizeof(path)))
-    return std::string();
-  return path;
+  return FindDefaultDictionary(LEXORA_INSTALLED_DICT);
 }
 
 std::string AnsiToUtf8(const char* s, size_t n) {

@@ -18,8 +18,11 @@ namespace lexora::tools {
 // otherwise.
 bool ParseInt32(const char* text, int32_t* value);
 
-// The path of "dmlex.dic" next to the running tool, built as the component
-// builds it; empty when the tool's own path is unavailable or too long.
+// The tool's default dictionary: the file LEXORA_DICT names, else the
+// installed one (share/lexora/dmlex.dic beside the tool's bin/ folder)
+// when it exists, else "dmlex.dic" next to the running tool, built as the
+// component builds it. Empty when none can be named (the tool's own path
+// is unavailable or too long).
 std::string DefaultDictionaryPath();
 
 // Text in the ANSI code page (n bytes), and a BSTR, as UTF-8.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "tests/util/test_util.h"
 
 namespace lexora {
 namespace {
@@ -44,6 +47,51 @@ TEST(DefaultPathTest, CutAfterLastSeparator) {
                                         out, sizeof(out)),
               c.ok);
     EXPECT_EQ(std::string(out), c.path);
+  }
+}
+
+// Creates root/share/lexora/dmlex.dic, or removes root/share.
+void SetInstalled(const std::string& root, bool present) {
+  std::filesystem::remove_all(root + "/share");
+  if (!present) return;
+  std::filesystem::create_directories(root + "/share/lexora");
+  test::WriteBytes(root + "/share/lexora/dmlex.dic", "");
+}
+
+const char kInstalled[] = "../share/lexora/dmlex.dic";
+
+// Where a tool or library that finds its own default dictionary looks.
+TEST(DefaultPathTest, ChooseDefaultDictionary) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/bin");
+  const std::string tool = dir.path() + "/bin/lexora";
+  const std::string ownFolder = dir.path() + "/bin/dmlex.dic";
+  struct Case {
+    const char* name;
+    const char* overridePath;
+    std::string module;
+    bool present;  // whether share/lexora/dmlex.dic exists
+    const char* installed;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"override_wins", "/x/y.dic", tool, true, kInstalled, "/x/y.dic"},
+      {"empty_override_is_none", "", tool, false, kInstalled, ownFolder},
+      {"installed_when_it_exists", nullptr, tool, true, kInstalled,
+       dir.path() + "/bin/../share/lexora/dmlex.dic"},
+      {"own_folder_without_installed", nullptr, tool, false, kInstalled,
+       ownFolder},
+      {"no_installed_path", nullptr, tool, true, nullptr, ownFolder},
+      {"empty_installed_path", nullptr, tool, true, "", ownFolder},
+      {"unknown_module", nullptr, "", true, kInstalled, ""},
+      {"module_without_folder", nullptr, "lexora", true, kInstalled, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetInstalled(dir.path(), c.present);
+    EXPECT_EQ(ChooseDefaultDictionary(c.overridePath, c.module, '/', 65001,
+                                      c.installed),
+              c.path);
   }
 }
 
