@@ -18,6 +18,14 @@
 namespace lexora::test {
 namespace {
 
+// A sanitizer's runtime needs far more address space than a limit that
+// makes the tool run out of memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Runs "lexora ARGS", ended after 60 s should it wait for ever (it then
 // exits with 124).
 RunResult Lexora(const std::vector<std::string>& args,
@@ -93,9 +101,7 @@ std::string LargeSource(int count) {
 // never an abort: a file of 1 GiB (with no blocks on the disk) read whole
 // in 256 MiB, a source of 12 MB compiled in 50 MB.
 TEST(HostileInputToolTest, MemoryRunningOutGivesExitStatus2) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's runtime needs more address space than this";
-#else
+  if (kSanitized) GTEST_SKIP() << "no address-space limit under a sanitizer";
   TempDir dir;
   const std::string huge = dir.File("huge");
   WriteBytes(huge, "");
@@ -117,18 +123,13 @@ TEST(HostileInputToolTest, MemoryRunningOutGivesExitStatus2) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err, "lexora " + c.args[0] + ": out of memory\n");
   }
-#endif
 }
 
 // Runs the shell command line (where $LEXORA is the tool) with the
-// address space limited to kb kilobytes, where no sanitizer needs more.
+// address space limited to kb kilobytes, but under a sanitizer.
 RunResult ShellWithin(long kb, const std::string& command) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const std::string limit = "";
-  (void)kb;
-#else
-  const std::string limit = "ulimit -v " + std::to_string(kb) + " && ";
-#endif
+  const std::string limit =
+      kSanitized ? "" : "ulimit -v " + std::to_string(kb) + " && ";
   RunOptions options;
   options.env = {{"LEXORA", LEXORA_TOOL_PATH}, {"LEXORA_CODEPAGE", "1252"}};
   return RunProgram("/bin/sh", {"-c", limit + command}, options);

@@ -423,17 +423,15 @@ bool TemporaryFile::Commit(std::string* reason) {
     const std::string prefix = TempPrefix(s.targetName);
     for (int tries = 0; s.name.empty(); ++tries) {
       const std::string name = RandomName(prefix);
-      s.armed = ArmSignals(s.folder, name);
+      // linkat never replaces what is there: a name taken costs a try.
       if (linkat(AT_FDCWD, proc.c_str(), s.folder, name.c_str(),
                  AT_SYMLINK_FOLLOW) == 0) {
         s.name = name;
+        s.armed = ArmSignals(s.folder, s.name);
         break;
       }
-      const int err = errno;
-      if (s.armed) DisarmSignals();
-      s.armed = false;
-      if (err != EEXIST || tries >= 100) {
-        *reason = Reason(err);
+      if (errno != EEXIST || tries >= 100) {
+        *reason = Reason(errno);
         return false;
       }
     }
