@@ -60,7 +60,7 @@ if [ "$wine32" -eq 1 ]; then
     }
     uri=$(archive)
     if [ -z "$uri" ]; then
-      apt_get update -qq
+      apt_get update -qq || fail "apt-get update failed"
       uri=$(archive)
     fi
     [ -n "$uri" ] || fail "no Debian archive of $codename/main in the apt sources: cannot add the $backports suite"

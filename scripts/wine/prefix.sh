@@ -28,3 +28,11 @@ echo "wine: preparing a fresh ${2:-win64} prefix in $WINEPREFIX" >&2
 "$WINESERVER" -p
 trap lexora_wine_stop EXIT
 "$WINE_LOADER" wineboot -i >/dev/null 2>&1
+# A new prefix comes out of wineboot with two service managers. Under
+# emulation they fight over the services: RpcSs, which every process that
+# starts COM needs, comes up only after a timeout of ten seconds or more,
+# or not at all. Started again, the prefix has one.
+"$WINESERVER" -k 2>/dev/null || true
+"$WINESERVER" -w
+"$WINESERVER" -p
+"$WINE_LOADER" cmd.exe /c exit >/dev/null 2>&1

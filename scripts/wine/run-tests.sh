@@ -26,6 +26,10 @@ dict=()
 if [ -n "${LEXORA_DICT_FILE:-}" ]; then
   dict=(-DLEXORA_DICT_FILE="$(realpath "$LEXORA_DICT_FILE")")
 fi
+# Line tables only: full debug information doubles the cost of compiling
+# a test file, and the level of -g never changes the code generated.
+flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 now() { date +%s; }
 fail() { echo "run-tests: $*" >&2; exit 1; }
 
@@ -33,7 +37,7 @@ scripts/wine/check-i386.sh
 
 start=$(now)
 cmake --no-warn-unused-cli -S . -B "$b32" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_BUILD_BENCH=OFF "${dict[@]}" >/dev/null
+  -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_BUILD_BENCH=OFF "${flags[@]}" "${dict[@]}" >/dev/null
 cmake --build "$b32" -- -j"$jobs"
 echo "--- i686 build: $(($(now) - start)) s"
 scripts/wine/check-module.sh "$b32/bin/Lexora.DLL" i686
@@ -66,7 +70,8 @@ trap stop32 EXIT
 
 start=$(now)
 cmake --no-warn-unused-cli -S . -B "$b64" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-  -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_I686_DLL="$(realpath "$b32/bin/Lexora.DLL")" "${dict[@]}" >/dev/null
+  -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_I686_DLL="$(realpath "$b32/bin/Lexora.DLL")" \
+  "${flags[@]}" "${dict[@]}" >/dev/null
 cmake --build "$b64" -- -j"$jobs"
 echo "--- x86_64 build: $(($(now) - start)) s"
 scripts/wine/check-module.sh "$b64/bin/Lexora.DLL" x86_64
