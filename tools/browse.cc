@@ -17,6 +17,7 @@
 #include "platform/arguments.h"
 #include "platform/codepage.h"
 #include "tools/commands.h"
+#include "tools/open_failure.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -109,9 +110,12 @@ int RunBrowse(int argc, char** argv) {
   const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
   CDictEngine engine;
   if (path.empty() || engine.Open(path.c_str()) != DICT_OK) {
-    std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'\n",
+    std::string why = path.empty() ? "" : WhyDictionaryCannotBeOpened(path);
+    if (!why.empty()) why = ": " + why;
+    std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'%s\n",
                  shownPath.empty() ? "dmlex.dic next to lexora"
-                                   : shownPath.c_str());
+                                   : shownPath.c_str(),
+                 why.c_str());
     return kExitUsage;
   }
 

@@ -32,6 +32,7 @@
 #include "platform/terminal.h"
 #include "tools/commands.h"
 #include "tools/input_lines.h"
+#include "tools/open_failure.h"
 #include "tools/suggest.h"
 #include "tools/text_wrap.h"
 #include "tools/tool_util.h"
@@ -323,8 +324,14 @@ int RunLookup(int argc, char** argv) {
       }
     }
     if (hr != S_OK) {
+      std::string why = reason;
+      if (why.empty() && hr == S_FALSE) {
+        why = WhyDictionaryCannotBeOpened(o.hasDict ? EnginePath(o.dict)
+                                                    : shownPath);
+        if (!why.empty()) why = ": " + why;
+      }
       std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
-                   shownPath.c_str(), reason);
+                   shownPath.c_str(), why.c_str());
       return kExitUsage;
     }
 
