@@ -55,14 +55,16 @@ echo "package-test: installed"
 unset LEXORA_DICT LEXORA_CODEPAGE LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 cd "$work"
 
-# The tool, from another folder, with its default dictionary.
+# The tool, from another folder, with its default dictionary, in the short
+# form and in the long one.
 [ "$(command -v lexora)" = /usr/bin/lexora ] || fail "lexora is not /usr/bin/lexora"
 out=$(lexora lookup --json churches) || fail "lexora lookup churches failed"
 case $out in
   *'"found": true, "title": "church"'*) ;;
   *) fail "lexora lookup churches gave: $out" ;;
 esac
-lexora lookup running churches
+lexora running churches
+lexora --version
 
 # The manual page.
 if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then

@@ -1,6 +1,6 @@
 // lexora browse: the head words around a word, in dictionary order.
 //
-//   lexora browse [--dict PATH] [--count N] [--reverse] WORD
+//   lexora browse [-d PATH] [--count N] [--reverse] WORD
 //
 // Prints the head word at which the engine's word list starts for WORD,
 // then up to N - 1 further head words forwards (backwards with
@@ -17,6 +17,7 @@
 #include "platform/arguments.h"
 #include "platform/codepage.h"
 #include "tools/commands.h"
+#include "tools/open_failure.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -29,7 +30,7 @@ constexpr int32_t kDefaultCount = 10;
 void PrintBrowseUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora browse [--dict PATH] [--count N] [--reverse] WORD\n"
+      "usage: lexora browse [-d PATH] [--count N] [--reverse] WORD\n"
       "\n"
       "Prints the head word at which the dictionary's word list starts for\n"
       "WORD (WORD itself when it is stored, else the stored head word that\n"
@@ -38,7 +39,10 @@ void PrintBrowseUsage(FILE* out) {
       "--reverse, the beginning) of the dictionary.\n"
       "\n"
       "options:\n"
-      "  --dict PATH   dictionary file (default: %s next to lexora)\n"
+      "  -d, --dict PATH\n"
+      "                dictionary file (default: the file LEXORA_DICT names,\n"
+      "                else share/lexora/%s of the tree lexora is\n"
+      "                installed in, else %s next to lexora)\n"
       "  --count N     print at most N head words, N >= 1 (default: %d)\n"
       "  --reverse     walk backwards instead of forwards\n"
       "  --help        show this text\n"
@@ -47,7 +51,7 @@ void PrintBrowseUsage(FILE* out) {
       "exit status: 0 words printed, 1 no head word found for WORD,\n"
       "2 usage error, dictionary that cannot be opened, or a walk stopped\n"
       "because the dictionary could no longer be read.\n",
-      kDefaultDictionary, kDefaultCount);
+      kDefaultDictionary, kDefaultDictionary, kDefaultCount);
 }
 
 const OptionSpec kBrowseOptions[] = {kHelpOption, kDictOption, kCountOption,
@@ -106,9 +110,12 @@ int RunBrowse(int argc, char** argv) {
   const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
   CDictEngine engine;
   if (path.empty() || engine.Open(path.c_str()) != DICT_OK) {
-    std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'\n",
+    std::string why = path.empty() ? "" : WhyDictionaryCannotBeOpened(path);
+    if (!why.empty()) why = ": " + why;
+    std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'%s\n",
                  shownPath.empty() ? "dmlex.dic next to lexora"
-                                   : shownPath.c_str());
+                                   : shownPath.c_str(),
+                 why.c_str());
     return kExitUsage;
   }
 

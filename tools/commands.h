@@ -32,12 +32,13 @@ enum OptionId : int {
   kOutput,    // the file to write (build, dump)
   kCodePage,  // the code page of the texts (build, dump, check, info)
   kKind,      // the kind of file to write (build)
+  kVersion,   // lexora's version (lexora itself)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
 // --help without the short form, for the commands that never took "-h".
 constexpr OptionSpec kLongHelpOption{kHelp, '\0', "help", false};
-constexpr OptionSpec kDictOption{kDict, '\0', "dict", true};
+constexpr OptionSpec kDictOption{kDict, 'd', "dict", true};
 constexpr OptionSpec kFlagOption{kFlag, '\0', "flag", true};
 constexpr OptionSpec kJsonOption{kJson, '\0', "json", false};
 constexpr OptionSpec kCountOption{kCount, '\0', "count", true};
@@ -45,6 +46,7 @@ constexpr OptionSpec kReverseOption{kReverse, '\0', "reverse", false};
 constexpr OptionSpec kOutputOption{kOutput, 'o', "", true};
 constexpr OptionSpec kCodePageOption{kCodePage, '\0', "codepage", true};
 constexpr OptionSpec kKindOption{kKind, '\0', "kind", true};
+constexpr OptionSpec kVersionOption{kVersion, 'V', "version", false};
 
 }  // namespace lexora::tools
 

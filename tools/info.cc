@@ -3,15 +3,17 @@
 //   lexora info [--codepage N] DIC
 //
 // Prints one "name: value" line per field or figure. Exit status: 0 when
-// the header could be read (problems of the rest are counted, and
-// lexora check lists them), 2 for a usage error or a file that cannot be
-// read or holds no header.
+// the dictionary opens (problems of the rest are counted, and lexora
+// check lists them), 2 for a usage error, a file that cannot be read, or
+// a file the engine cannot open, with the reason.
 #include <cstdio>
 #include <string>
 
+#include "engine/dict_engine.h"
+#include "reader/dict_check.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
-#include "reader/dict_check.h"
+#include "tools/open_failure.h"
 
 namespace lexora::tools {
 
@@ -30,8 +32,8 @@ void PrintInfoUsage(FILE* out) {
       "  --codepage N  take the texts to be in code page N\n"
       "  --help        show this text\n"
       "\n"
-      "exit status: 0 shown, 2 usage error or a file that cannot be read\n"
-      "or is too short to hold a header.\n");
+      "exit status: 0 shown, 2 usage error, a file that cannot be read or\n"
+      "a file that is not a dictionary (the reason is shown).\n");
 }
 
 void Line(const char* name, const std::string& value) {
@@ -56,6 +58,18 @@ int RunInfo(int argc, char** argv) {
                  result.problems.empty() ? "no header"
                                          : result.problems[0].message.c_str());
     return kExitUsage;
+  }
+  // A file the component cannot open is no dictionary, whatever its
+  // header says.
+  {
+    CDictEngine engine;
+    if (engine.Open(path) != DICT_OK) {
+      std::string why = WhyDictionaryCannotBeOpened(path);
+      if (!why.empty()) why = ": " + why;
+      std::fprintf(stderr, "lexora info: cannot open dictionary '%s'%s\n",
+                   path, why.c_str());
+      return kExitUsage;
+    }
   }
   const DictFigures& f = result.figures;
   Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");

@@ -1,6 +1,7 @@
 // lexora lookup: looks words up as a host of the component does.
 //
-//   lexora lookup [--dict PATH] [--flag N] [--json] [WORD...]
+//   lexora lookup [-d PATH] [--flag N] [--json] [WORD...]
+//   lexora [-d PATH] [--flag N] [--json] WORD...   (the short form)
 //
 // Opens the dictionary with CDictionary::Open, then for each word calls
 // Lookup with the flag and reads GetTitle, GetPhonetic and GetExplain, plus
@@ -28,9 +29,12 @@
 #include "component/extended_text.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
+#include "platform/terminal.h"
 #include "tools/commands.h"
 #include "tools/input_lines.h"
+#include "tools/open_failure.h"
 #include "tools/suggest.h"
+#include "tools/text_wrap.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -40,7 +44,9 @@ namespace {
 void PrintLookupUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora lookup [--dict PATH] [--flag N] [--json] [WORD...]\n"
+      "usage: lexora lookup [-d PATH] [--flag N] [--json] [WORD...]\n"
+      "       lexora [-d PATH] [--flag N] [--json] WORD...\n"
+      "       lexora -- WORD...   (any WORD, a subcommand's name too)\n"
       "\n"
       "Looks each WORD up as an application using the dictionary component\n"
       "does: inflected forms are reduced first (running -> run), then the\n"
@@ -51,7 +57,10 @@ void PrintLookupUsage(FILE* out) {
       "word, is not found (shown cut to its first 2048 bytes).\n"
       "\n"
       "options:\n"
-      "  --dict PATH  dictionary file (default: dmlex.dic next to lexora)\n"
+      "  -d, --dict PATH\n"
+      "               dictionary file (default: the file LEXORA_DICT names,\n"
+      "               else share/lexora/dmlex.dic of the tree lexora is\n"
+      "               installed in, else dmlex.dic next to lexora)\n"
       "  --flag N     comparison flag, a 32-bit integer (default 0):\n"
       "               0 nearest head word, 1 exact, 2 exact but for the case\n"
       "               of A-Z; the low 16 bits count, other values find "
@@ -72,7 +81,8 @@ void PrintLookupUsage(FILE* out) {
       "suggested, as lexora suggest lists them.\n"
       "\n"
       "The texts are converted from the ANSI code page (1252, or\n"
-      "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8.\n"
+      "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8. On a\n"
+      "terminal, the lines of an explanation are broken to its width.\n"
       "\n"
       "The default dictionary writes sounds in ASCII: A father, & cat, V cut,\n"
       "O dog, aU cow, @ about, aI my, E bed, 3r bird (@r butter), eI day,\n"
@@ -228,8 +238,11 @@ void PrintJson(const std::string& word, const Answer& a) {
 // The head word (and the word asked for, when the entry is another's),
 // the phonetic text, then the explanation with one sense group a line and
 // the extended text. A word that is only near a head word, or near none,
-// is said not to be in the dictionary, with what it may have meant.
-void PrintReadable(const std::string& word, const Answer& a) {
+// is said not to be in the dictionary, with what it may have meant. On a
+// terminal of width columns (0: not a terminal) each line of the
+// explanation and of the extended text is broken to fit, its later lines
+// indented two blanks more.
+void PrintReadable(const std::string& word, const Answer& a, int width) {
   UniqueBstr shown(Utf8ToBstr(word));
   const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
   std::string out;
@@ -256,7 +269,7 @@ void PrintReadable(const std::string& word, const Answer& a) {
     while (start < explain.size()) {
       size_t end = explain.find(';', start);
       end = (end == std::string::npos) ? explain.size() : end + 1;
-      out += "  " + explain.substr(start, end - start) + "\n";
+      out += WrapLine(explain.substr(start, end - start), 2, 4, width) + "\n";
       start = end;
     }
     if (!a.extended.empty()) {
@@ -266,7 +279,7 @@ void PrintReadable(const std::string& word, const Answer& a) {
       while (s < extended.size()) {
         size_t e = extended.find('\n', s);
         if (e == std::string::npos) e = extended.size();
-        out += "    " + extended.substr(s, e - s) + "\n";
+        out += WrapLine(extended.substr(s, e - s), 4, 6, width) + "\n";
         s = e + 1;
       }
     }
@@ -311,14 +324,21 @@ int RunLookup(int argc, char** argv) {
       }
     }
     if (hr != S_OK) {
+      std::string why = reason;
+      if (why.empty() && hr == S_FALSE) {
+        why = WhyDictionaryCannotBeOpened(o.hasDict ? EnginePath(o.dict)
+                                                    : shownPath);
+        if (!why.empty()) why = ": " + why;
+      }
       std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
-                   shownPath.c_str(), reason);
+                   shownPath.c_str(), why.c_str());
       return kExitUsage;
     }
 
     Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
                                       : DefaultDictionaryPath());
     bool allFound = true;
+    const int width = o.json ? 0 : platform::OutputTerminalWidth();
     auto handle = [&](const std::string& word, bool lookUp = true) {
       Answer a = LookUp(dictionary, word, o.flag, lookUp);
       if (lookUp && (a.match == Match::kNone || a.match == Match::kNearest))
@@ -327,7 +347,7 @@ int RunLookup(int argc, char** argv) {
       if (o.json)
         PrintJson(word, a);
       else
-        PrintReadable(word, a);
+        PrintReadable(word, a, width);
     };
     if (!o.words.empty()) {
       for (const std::string& w : o.words) handle(w);

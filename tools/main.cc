@@ -1,8 +1,14 @@
 // lexora: looks words up, browses the word list and builds dictionaries.
+//
+//   lexora SUBCOMMAND [OPTIONS] [ARGS]
+//   lexora [LOOKUP OPTIONS] WORD...   the short form of lexora lookup
+//   lexora -- WORD...                 the same, for any WORD
+//   lexora --version | -V | --help | -h | help
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "tools/commands.h"
 
@@ -25,9 +31,19 @@ const Subcommand kSubcommands[] = {
     {"suggest", RunSuggest, "list the head words a word may have meant"},
 };
 
+// Names that are always a subcommand, never a word to look up, whether or
+// not this build has the subcommand.
+constexpr std::string_view kSubcommandNames[] = {
+    "lookup", "browse", "build", "dump",  "check",
+    "info",   "suggest", "serve", "help"};
+
 void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: lexora SUBCOMMAND [OPTIONS] [ARGS]\n"
+               "       lexora [-d PATH] WORD...     (lexora lookup WORD...)\n"
+               "       lexora -- WORD...            (any WORD, a subcommand's "
+               "name too)\n"
+               "       lexora --version\n"
                "\n"
                "subcommands:\n");
   for (const Subcommand& s : kSubcommands)
@@ -35,7 +51,11 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "\n"
                "'lexora SUBCOMMAND --help' describes a subcommand and its "
-               "options.\n");
+               "options.\n"
+               "\n"
+               "options:\n"
+               "  -h, --help     show this text\n"
+               "  -V, --version  show lexora's version\n");
 }
 
 // Runs a subcommand. Memory running out anywhere in it ends it with a
@@ -54,14 +74,45 @@ int Run(const Subcommand& s, int argc, char** argv) {
 }
 
 // lexora's own options come before the subcommand's name.
-const OptionSpec kLexoraOptions[] = {kHelpOption};
+const OptionSpec kLexoraOptions[] = {kHelpOption, kVersionOption};
 const Command kLexora = {"", kLexoraOptions, PrintUsage};
+
+// The options lexora lookup takes that lexora itself does not: given
+// first, they start the short form.
+const OptionSpec kShortFormOptions[] = {kDictOption, kFlagOption, kJsonOption};
+
+// Whether arg names option o: "-d", "--dict" or "--dict=VALUE".
+bool NamesOption(std::string_view arg, const OptionSpec& o) {
+  if (o.shortName != '\0' && arg.size() == 2 && arg[0] == '-' &&
+      arg[1] == o.shortName)
+    return true;
+  if (o.longName.empty() || arg.substr(0, 2) != "--") return false;
+  const std::string_view name = arg.substr(2);
+  return name == o.longName ||
+         (o.takesValue && name.size() > o.longName.size() &&
+          name.substr(0, o.longName.size()) == o.longName &&
+          name[o.longName.size()] == '=');
+}
+
+// Whether the first argument starts the short form of lexora lookup:
+// "--", a lookup option, or a word that names no subcommand.
+bool StartsShortForm(std::string_view first) {
+  if (first == "--") return true;
+  for (const OptionSpec& o : kShortFormOptions)
+    if (NamesOption(first, o)) return true;
+  if (first.size() > 1 && first[0] == '-') return false;  // an option
+  for (const std::string_view name : kSubcommandNames)
+    if (first == name) return false;
+  return true;
+}
 
 int Main(int argc, char** argv) {
   if (argc < 2) {
     PrintUsage(stderr);
     return kExitUsage;
   }
+  // lexora WORD... is lexora lookup WORD..., with lookup's options.
+  if (StartsShortForm(argv[1])) return RunLookup(argc - 1, argv + 1);
   ParsedArguments parsed;
   std::string error;
   if (!ParseArguments(kLexoraOptions, OperandOrder::kAfterOptions, argc - 1,
@@ -70,6 +121,12 @@ int Main(int argc, char** argv) {
   if (parsed.help) {
     PrintUsage(stdout);
     return kExitOk;
+  }
+  for (const Argument& a : parsed.arguments) {
+    if (a.id == kVersion) {
+      std::printf("lexora %s\n", LEXORA_VERSION);
+      return std::fflush(stdout) == 0 ? kExitOk : kExitUsage;
+    }
   }
   // The first operand, the last argument read, names the subcommand; after
   // "--" nothing does (and "--" alone names nothing).

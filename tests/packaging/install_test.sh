@@ -53,9 +53,9 @@ elsewhere=$work/elsewhere
 mkdir -p "$elsewhere"
 check_tool() {
   local got
-  got=$(cd "$elsewhere" && "$1/bin/lexora" lookup running) ||
-    fail "$1/bin/lexora lookup running failed"
-  [ "$got" = "$expected_lookup" ] || fail "lookup through $1 gave: $got"
+  got=$(cd "$elsewhere" && "$1/bin/lexora" running) ||
+    fail "$1/bin/lexora running failed"
+  [ "$got" = "$expected_lookup" ] || fail "lexora running through $1 gave: $got"
   # LEXORA_DICT names another default.
   cp "$1/share/lexora/dmlex.dic" "$work/other.dic"
   got=$(cd "$elsewhere" && LEXORA_DICT=$work/other.dic "$1/bin/lexora" browse --count 2 wolf)

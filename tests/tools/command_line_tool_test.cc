@@ -129,10 +129,10 @@ TEST_F(CommandLineTest, AUsageErrorOfLexoraItselfShowsItsUsage) {
   };
   const Case cases[] = {
       {{}, ""},
-      {{"bogus"}, "lexora: unknown subcommand 'bogus'\n"},
       {{"--bogus", "lookup"}, "lexora: unknown option '--bogus'\n"},
       {{"-h=1"}, "lexora: unknown option '-h=1'\n"},
-      {{"--", "lookup", "hello"}, "lexora: unknown subcommand '--'\n"},
+      {{"-V=1"}, "lexora: unknown option '-V=1'\n"},
+      {{"--version=1"}, "lexora: option '--version' takes no value\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -158,6 +158,7 @@ TEST_F(CommandLineTest, HelpAnswersOnlyWhenNothingBeforeItIsWrong) {
       {{"check", "--codepage", "0", "--help"}, 2},
       {{"-h", "bogus"}, 0},
       {{"help", "--bogus"}, 0},
+      {{"-h", "--version"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -185,6 +186,70 @@ TEST_F(CommandLineTest, LookupAndBrowseOpenTheSameDictionaryByItsPath) {
   const RunResult browse = Lexora({"browse", "--dict=" + dict, "hello"});
   EXPECT_EQ(browse.status, 0) << browse.err;
   EXPECT_EQ(browse.out, "hello\nhelp\n");
+}
+
+TEST_F(CommandLineTest, VersionAnswersWhereverItComesBeforeTheSubcommand) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"-V"}, {"-V", "lookup", "x"},
+        {"--version", "bogus"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const RunResult r = Lexora(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "lexora " LEXORA_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// lexora WORD... is lexora lookup WORD...; a subcommand's name is always
+// the subcommand, and "--" lets any word be looked up.
+TEST_F(CommandLineTest, AWordFirstIsTheShortFormOfLookup) {
+  struct Case {
+    std::vector<std::string> shortForm, longForm;
+  };
+  const Case cases[] = {
+      {{"-d", dict_, "hello"}, {"lookup", "--dict", dict_, "hello"}},
+      {{"--dict=" + dict_, "--json", "hello", "helps"},
+       {"lookup", "--dict", dict_, "--json", "hello", "helps"}},
+      {{"--json", "--dict", dict_, "zzz"},
+       {"lookup", "--json", "--dict", dict_, "zzz"}},
+      {{"--flag", "1", "-d", dict_, "HELP"},
+       {"lookup", "--flag", "1", "-d", dict_, "HELP"}},
+      {{"--", "-d", dict_, "lookup"}, {"lookup", "--", "-d", dict_, "lookup"}},
+      {{"-d", dict_, "--", "info"}, {"lookup", "-d", dict_, "--", "info"}},
+      {{"-d", dict_, "--bogus"}, {"lookup", "-d", dict_, "--bogus"}},
+      {{"-d"}, {"lookup", "-d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.shortForm));
+    const RunResult shortForm = Lexora(c.shortForm);
+    const RunResult longForm = Lexora(c.longForm);
+    EXPECT_EQ(shortForm.status, longForm.status);
+    EXPECT_EQ(shortForm.out, longForm.out);
+    EXPECT_EQ(shortForm.err, longForm.err);
+  }
+  // A word alone opens the default dictionary.
+  RunOptions options;
+  options.env = {{"LEXORA_DICT", dict_}};
+  const RunResult hello = RunProgram(LEXORA_TOOL_PATH, {"helps"}, options);
+  EXPECT_EQ(hello.status, 0) << hello.err;
+  EXPECT_EQ(hello.out, "helps -> help\n  v.aid;\n");
+  // A subcommand's name, first, is the subcommand.
+  const RunResult info = Lexora({"info"});
+  EXPECT_EQ(info.status, 2);
+  EXPECT_NE(info.err.find("lexora info:"), std::string::npos) << info.err;
+}
+
+// -d is --dict wherever a dictionary is named by that option.
+TEST_F(CommandLineTest, DIsDict) {
+  for (const char* command : {"lookup", "browse"}) {
+    SCOPED_TRACE(command);
+    const RunResult a = Lexora({command, "-d", dict_, "hello"});
+    const RunResult b = Lexora({command, "--dict", dict_, "hello"});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const RunResult help = Lexora({command, "--help"});
+    EXPECT_NE(help.out.find("-d, --dict"), std::string::npos) << help.out;
+  }
 }
 
 }  // namespace
