@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/util/posix/fd.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
 
@@ -25,20 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using test::Fd;
 
 // Everything that can be read from fd now, without waiting.
 std::string ReadAvailable(int fd) {

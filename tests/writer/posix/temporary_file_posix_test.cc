@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/util/posix/fd.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
 #include "writer/file_io.h"
@@ -26,20 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using test::Fd;
 
 // The temporary files in folder: names of the form "out.dic.tmp-" and 16
 // hexadecimal digits.
