@@ -79,7 +79,9 @@ TEST(HostileInputToolTest, ADictionaryThatIsNoFileCannotBeOpened) {
       const RunResult r = Lexora({command, "--dict", f.path, "run"});
       EXPECT_EQ(r.status, 2) << r.err;
       EXPECT_EQ(r.err, std::string("lexora ") + command +
-                           ": cannot open dictionary '" + f.path + "'\n");
+                           ": cannot open dictionary '" + f.path +
+                           "': it is not a regular file (a device, a pipe or"
+                           " a socket)\n");
     }
   }
 }
