@@ -365,16 +365,26 @@ bool TemporaryFile::Create(const fs::path& target, bool keepPermissions,
   RemoveStaleTempFiles(s.folder, s.targetName);
   s.fd = g_allowUnnamed ? OpenUnnamed(s.folder) : -1;
   if (s.fd < 0) {
+    // A stopping signal that comes while the file is made waits until the
+    // handler knows its name, so that it never leaves the file behind.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    for (const int sig : kStopSignals) sigaddset(&stop, sig);
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
     std::string name;
     s.fd = CreateNamed(s.folder, s.targetName, &name);
+    const int created = errno;
+    if (s.fd >= 0) {
+      s.name = name;
+      // When another temporary file has the handler, this one relies on
+      // the clean-up of a later run alone.
+      s.armed = ArmSignals(s.folder, s.name);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (s.fd < 0) {
-      *reason = Reason(errno);
+      *reason = Reason(created);
       return false;
     }
-    s.name = name;
-    // When another temporary file has the handler, this one relies on the
-    // clean-up of a later run alone.
-    s.armed = ArmSignals(s.folder, s.name);
   }
   if (keepPermissions) {
     struct stat st;
