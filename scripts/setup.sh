@@ -9,6 +9,9 @@ PACKAGES=(
   mingw-w64 mingw-w64-tools binutils-mingw-w64
   wine wine64 libwine-dev
   wordnet-base festlex-cmu
+  # the benchmark suite's whole-process comparison: sdcv over a copy of
+  # the WordNet dictionary in dictd format
+  sdcv dict-wn zlib1g-dev
 )
 
 missing=()
@@ -24,5 +27,7 @@ fi
 SUDO=
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 echo "setup: installing ${missing[*]}" >&2
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Other set-ups may be installing at the same time: wait for the lock.
+APT=(apt-get -o DPkg::Lock::Timeout=900)
+$SUDO "${APT[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
