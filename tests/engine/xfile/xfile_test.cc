@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -10,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/xfile/body.h"
+#include "engine/xfile/shared_file.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {
@@ -123,44 +124,102 @@ TEST_F(XfileTest, RefusesWhatItCannotServe) {
   CF_FreeFile(h);
 }
 
-// A body of a usual size is copied when it is loaded, so later changes of
-// the file do not reach its readers; a body too large to copy is read from
-// the file, and a file that shrinks under it gives short reads.
-TEST_F(XfileTest, AFileThatShrinksWhileOpenNeverHarmsItsReaders) {
+// Opening reads nothing of the body: pages come in on first use and stay.
+// A file cut while open therefore still gives what was read before the cut
+// and short reads where it would have to read the file again; no read
+// delivers more than was asked, or bytes the file never held there.
+TEST_F(XfileTest, AFileCutWhileOpenGivesShortReadsNeverACrash) {
+  const std::string big = Pattern(100000);
+  WriteBytes(path_, big);
   const uint32_t h = CF_LoadFile(path_.c_str(), 100, nullptr, 0);
   ASSERT_NE(h, 0u);
-  std::unique_ptr<xfile::Body> positional = xfile::OpenPositionalBody(path_.c_str(), 100);
-  std::unique_ptr<xfile::Body> tooLarge =
-      xfile::CopyBody(xfile::OpenPositionalBody(path_.c_str(), 100), 9899);
-  std::unique_ptr<xfile::Body> copied =
-      xfile::CopyBody(xfile::OpenPositionalBody(path_.c_str(), 100), 9900);
-  ASSERT_TRUE(positional && tooLarge && copied);
-  EXPECT_EQ(positional->Size(), 9900u);
+  uint32_t got = 0;
+  std::string out = Read(h, 0, 4096, &got);  // the first page comes in
+  ASSERT_EQ(got, 4096u);
 
   std::error_code ec;
   std::filesystem::resize_file(path_, 1000, ec);
   ASSERT_FALSE(ec) << ec.message();
 
-  uint32_t got = 0;
-  std::string out = Read(h, 0, 4096, &got);
-  EXPECT_EQ(got, 4096u);
-  EXPECT_EQ(out, bytes_.substr(100, 4096));
   struct Case {
-    const char* name;
-    xfile::Body* body;
-    uint32_t delivered;
+    uint32_t offset, count, delivered;
   };
-  const Case cases[] = {{"positional", positional.get(), 900},
-                        {"too large to copy", tooLarge.get(), 900},
-                        {"copied", copied.get(), 4096}};
+  const uint32_t page = static_cast<uint32_t>(xfile::kPageSize);
+  const Case cases[] = {
+      {0, 4096, 4096},                  // read before the cut: cached
+      {page - 110, 20, 10},             // the cached page, then the cut file
+      {50000, 100, 0},                  // never read: the file is cut there
+      {90000, 20000, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dest(4096, '\x55');
-    EXPECT_EQ(c.body->Read(dest.data(), 0, 4096), c.delivered);
-    EXPECT_EQ(dest.substr(0, c.delivered), bytes_.substr(100, c.delivered));
-    EXPECT_EQ(c.body->Read(dest.data(), 2000, 10), c.delivered == 900 ? 0u : 10u);
+    SCOPED_TRACE("offset " + std::to_string(c.offset));
+    out = Read(h, c.offset, c.count, &got);
+    EXPECT_EQ(got, c.delivered);
+    EXPECT_EQ(out.substr(0, got), big.substr(100 + c.offset, got));
+    EXPECT_EQ(out.substr(got), std::string(c.count - got, '\x55'));
   }
-  EXPECT_EQ(positional->Size(), 900u);
+  // A handle opened after the cut reads the file as it is now.
+  const uint32_t after = CF_LoadFile(path_.c_str(), 100, nullptr, 0);
+  ASSERT_NE(after, 0u);
+  out = Read(after, 0, 4096, &got);
+  EXPECT_EQ(got, 900u);
+  EXPECT_EQ(out.substr(0, got), big.substr(100, 900));
+  CF_FreeFile(after);
+  CF_FreeFile(h);
+}
+
+// Handles on one file share one cache: a second handle adds nothing to it,
+// and the cache goes with the last handle.
+TEST_F(XfileTest, HandlesOnOneFileShareOneCache) {
+  const std::string big = Pattern(200000);
+  WriteBytes(path_, big);
+  const uint64_t before = xfile::CachedBytes();
+  const uint32_t first = CF_LoadFile(path_.c_str(), 0, nullptr, 0);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(xfile::CachedBytes(), before) << "opening read the body";
+  std::string out(big.size(), '\0');
+  ASSERT_EQ(CF_ReadFile(first, out.data(), 0, static_cast<uint32_t>(out.size())),
+            big.size());
+  EXPECT_EQ(out, big);
+  const uint64_t cached = xfile::CachedBytes();
+  EXPECT_GE(cached - before, big.size());
+
+  // Other body starts on the same file share it too.
+  const uint32_t second = CF_LoadFile(path_.c_str(), 176, nullptr, 176);
+  ASSERT_NE(second, 0u);
+  std::string tail(big.size() - 176, '\0');
+  ASSERT_EQ(CF_ReadFile(second, tail.data(), 0, static_cast<uint32_t>(tail.size())),
+            tail.size());
+  EXPECT_EQ(tail, big.substr(176));
+  EXPECT_EQ(xfile::CachedBytes(), cached);
+
+  EXPECT_EQ(CF_FreeFile(first), 1);
+  EXPECT_EQ(xfile::CachedBytes(), cached) << "the cache went with a handle still open";
+  EXPECT_EQ(CF_FreeFile(second), 1);
+  EXPECT_EQ(xfile::CachedBytes(), before);
+}
+
+// Past its budget the cache keeps what it holds and reads the rest from
+// the file at each request: every read still delivers the right bytes.
+TEST_F(XfileTest, ACacheAtItsBudgetReadsTheFile) {
+  const std::string big = Pattern(300000);
+  WriteBytes(path_, big);
+  struct Budget {
+    explicit Budget(uint64_t b) { xfile::SetCacheBudget(xfile::CachedBytes() + b); }
+    ~Budget() { xfile::SetCacheBudget(xfile::kDefaultCacheBudget); }
+  } budget(2 * xfile::kPageSize);
+  const uint64_t before = xfile::CachedBytes();
+  const uint32_t h = CF_LoadFile(path_.c_str(), 0, nullptr, 0);
+  ASSERT_NE(h, 0u);
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t at = 0; at < big.size(); at += 7001) {
+      uint32_t got = 0;
+      const std::string out = Read(h, at, 5000, &got);
+      ASSERT_EQ(got, std::min<size_t>(5000, big.size() - at)) << at;
+      ASSERT_EQ(out.substr(0, got), big.substr(at, got)) << at;
+    }
+  }
+  EXPECT_LE(xfile::CachedBytes() - before, 2u * xfile::kPageSize);
   CF_FreeFile(h);
 }
 
@@ -217,6 +276,52 @@ TEST_F(XfileTest, ManyThreadsAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(CF_ReadFile(doomed, nullptr, 0, 1), 0u);
   EXPECT_EQ(CF_FreeFile(shared), 1);
+}
+
+// Threads with handles of their own on one file fill its cache together
+// (often the same page at once) while another opens and frees handles on
+// it: every read delivers the file's bytes, and the cache ends with the
+// last handle.
+TEST_F(XfileTest, ThreadsFillOneCacheTogether) {
+  const std::string big = Pattern(40 * xfile::kPageSize + 123);
+  WriteBytes(path_, big);
+  const uint64_t before = xfile::CachedBytes();
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      const uint32_t h = CF_LoadFile(path_.c_str(), 0, nullptr, 0);
+      if (h == 0) {
+        ++wrong;
+        return;
+      }
+      std::string buf(20000, '\0');
+      for (int i = 0; i < 300; ++i) {
+        const uint32_t offset = static_cast<uint32_t>(
+            (static_cast<size_t>(i) * 7919 + static_cast<size_t>(t) * 104729) %
+            big.size());
+        const uint32_t count = static_cast<uint32_t>(1 + (i * 131) % buf.size());
+        const uint32_t got = CF_ReadFile(h, buf.data(), offset, count);
+        const uint32_t expected =
+            static_cast<uint32_t>(std::min<size_t>(count, big.size() - offset));
+        if (got != expected || buf.compare(0, got, big, offset, got) != 0) ++wrong;
+      }
+      if (CF_FreeFile(h) != 1) ++wrong;
+    });
+  }
+  threads.emplace_back([&] {
+    for (int i = 0; i < 100; ++i) {
+      const uint32_t h = CF_LoadFile(path_.c_str(), 7, nullptr, 0);
+      unsigned char b = 0;
+      if (h == 0 || CF_ReadFile(h, &b, 1000, 1) != 1 ||
+          b != static_cast<unsigned char>(big[1007]))
+        ++wrong;
+      CF_FreeFile(h);
+    }
+  });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(xfile::CachedBytes(), before);
 }
 
 }  // namespace
