@@ -40,7 +40,8 @@ struct ProcessRun {
 };
 // Runs argv[0] (searched on PATH when it has no slash) with argv, standard
 // input from stdinPath ("" for /dev/null) and standard output and error
-// to /dev/null.
+// to /dev/null, through run_measured (next to this program), so that the
+// peak is the program's own.
 ProcessRun RunProcess(const std::vector<std::string>& argv,
                       const std::string& stdinPath);
 

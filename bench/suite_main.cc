@@ -46,9 +46,16 @@ class CollectingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Run> runs_;
 };
 
+// Time per operation: wall time for threads and whole processes, CPU time
+// for the rest, which on a machine shared with other work is the steadier
+// figure.
 double NanosPerOp(const benchmark::BenchmarkReporter::Run* r) {
   if (r == nullptr || r->iterations == 0) return NAN;
-  return r->real_accumulated_time * 1e9 / static_cast<double>(r->iterations);
+  const std::string name = r->benchmark_name();
+  const bool wall = name.find("/real_time") != std::string::npos ||
+                    name.find("/manual_time") != std::string::npos;
+  return (wall ? r->real_accumulated_time : r->cpu_accumulated_time) * 1e9 /
+         static_cast<double>(r->iterations);
 }
 
 double Counter(const benchmark::BenchmarkReporter::Run* r, const char* name) {

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -20,7 +19,19 @@ extern char** environ;
 
 namespace lexora::bench {
 
+std::string SelfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
 namespace {
+
+std::string SelfFolder() {
+  const std::string self = SelfPath();
+  const size_t slash = self.rfind('/');
+  return slash == std::string::npos ? "." : self.substr(0, slash);
+}
 
 BSTR MakeBstr(const std::u16string& wide) {
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
@@ -54,41 +65,46 @@ BstrList::~BstrList() {
 ProcessRun RunProcess(const std::vector<std::string>& argv,
                       const std::string& stdinPath) {
   ProcessRun run;
+  // Started through run_measured, whose report comes through a pipe.
+  const std::string helper = SelfFolder() + "/run_measured";
+  std::vector<std::string> all = {helper, stdinPath.empty() ? "-" : stdinPath};
+  all.insert(all.end(), argv.begin(), argv.end());
   std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : all) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  int report[2];
+  if (pipe(report) != 0) return run;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(
-      &actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
-      O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-
-  const auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+  posix_spawn_file_actions_addclose(&actions, report[0]);
   pid_t pid = 0;
   const int spawned =
-      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+      posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  close(report[1]);
+  std::string line;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(report[0], buf, sizeof(buf))) > 0) line.append(buf, static_cast<size_t>(n));
+  close(report[0]);
   if (spawned != 0) return run;
   int status = 0;
-  struct rusage usage = {};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                              start)
-                    .count();
-  run.peakKib = usage.ru_maxrss;
-  run.ok = WIFEXITED(status);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return run;
+  long peak = 0;
+  double seconds = 0;
+  int exitStatus = -1;
+  if (std::sscanf(line.c_str(), "%ld %lf %d", &peak, &seconds, &exitStatus) != 3)
+    return run;
+  run.ok = exitStatus >= 0;
+  run.status = exitStatus;
+  run.seconds = seconds;
+  run.peakKib = peak;
   return run;
 }
 
-std::string SelfPath() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
 
 long ProbeMemory(const std::string& kind, int objects) {
   const Paths& p = SuitePaths();
