@@ -53,6 +53,7 @@ CDictEngine::CDictEngine()
 CDictEngine::~CDictEngine() { CDictEngine::Close(); }
 
 uint16_t CDictEngine::Close() {
+  ForgetKept();
   delete[] m_pBlockBuffer;
   m_pBlockBuffer = nullptr;
   if (m_hBody != 0) CF_FreeFile(m_hBody);
@@ -72,7 +73,9 @@ uint16_t CDictEngine::Open(const char* path) {
 uint16_t CDictEngine::OpenDictionary(const char* path) {
   CDictEngine::Close();
 
-  m_pBlockBuffer = new (std::nothrow) unsigned char[DICT_BLOCK_BUFFER_SIZE]();
+  // Its bytes are written by each block read before they are looked at, so
+  // the buffer is not cleared: pages no block reaches are never touched.
+  m_pBlockBuffer = new (std::nothrow) unsigned char[DICT_BLOCK_BUFFER_SIZE];
   m_hBody = 0;
   m_pWordList = nullptr;
   m_bExtendedText = 1;

@@ -1,0 +1,56 @@
+// What the engine keeps between calls: the block it read last, the
+// sub-index records of the bucket it read last, and what it found for the
+// word it looked up last. All of it follows from the open file and the
+// tables Open read from it.
+#include <cstring>
+#include <memory>
+
+#include "engine/block_scan.h"
+#include "engine/dict_engine.h"
+
+// The engine's own helpers for tables and blocks.
+using namespace lexora::engine;
+
+void CDictEngine::ForgetKept() {
+  m_LoadedBlock = LoadedBlock();
+  m_BlockIndex.Clear();
+  m_BucketRecords.bucket = -1;
+  m_BucketRecords.count = 0;
+  m_BucketRecords.bytes.reset();
+  m_LastLookup.valid = false;
+}
+
+uint16_t CDictEngine::LoadBlock(uint32_t start, int32_t length) {
+  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
+  if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
+  if (m_LoadedBlock.valid && m_LoadedBlock.start == start &&
+      m_LoadedBlock.length == length)
+    return DICT_OK;
+  m_LoadedBlock = LoadedBlock();
+  m_BlockIndex.Clear();
+  const uint16_t result = ReadBlock(m_hBody, m_pBlockBuffer, start, length);
+  if (result == DICT_OK) {
+    m_LoadedBlock.valid = true;
+    m_LoadedBlock.start = start;
+    m_LoadedBlock.length = length;
+  }
+  return result;
+}
+
+uint16_t CDictEngine::RecordsOf(int32_t bucket, int32_t n,
+                                const unsigned char** records) {
+  if (m_BucketRecords.bytes && m_BucketRecords.bucket == bucket &&
+      m_BucketRecords.count == n) {
+    *records = m_BucketRecords.bytes.get();
+    return DICT_OK;
+  }
+  std::unique_ptr<unsigned char[]> bytes;
+  const uint16_t result = ReadBucketRecords(m_hBody, m_dwSubIndexStart,
+                                            m_BucketTable[bucket], n, &bytes);
+  if (result != DICT_OK) return result;
+  m_BucketRecords.bucket = bucket;
+  m_BucketRecords.count = n;
+  m_BucketRecords.bytes = std::move(bytes);
+  *records = m_BucketRecords.bytes.get();
+  return DICT_OK;
+}
