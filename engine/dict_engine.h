@@ -161,6 +161,13 @@ class CDictEngine : public CDictEngineBase {
     int32_t length = 0;
     int scans = 0;
   };
+  // The entry the last FindHeadWord took in the loaded block.
+  struct FoundEntry {
+    bool valid = false;
+    uint32_t offset = 0;  // of its head word in the block buffer
+    uint8_t hl = 0;
+    uint16_t contentLess1 = 0;
+  };
   // The sub-index records of the bucket read last (and the one after).
   struct BucketRecords {
     int32_t bucket = -1;
@@ -181,6 +188,10 @@ class CDictEngine : public CDictEngineBase {
     uint16_t resolved = 0;  // ResolveHeadWord's code
     int32_t headSize = 0;   // the head word's length + 1
     char headWord[DICT_MAX_HEAD_WORD + 1];
+    // The entry FindHeadWord took for the word, in the block it lies in.
+    FoundEntry entry;
+    uint32_t entryBlockStart = 0;
+    int32_t entryBlockLength = 0;
     bool haveRecords = false;
     int32_t extendedText = 0;
     uint16_t found = 0;  // the code of finding the records
@@ -194,13 +205,15 @@ class CDictEngine : public CDictEngineBase {
   // The n records of bucket (and the record after them), read or kept.
   uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
   // Locates the head word's block and builds its records into out, as the
-  // look-up's last step does; the code it gives.
-  uint16_t FindRecords(const char* headWord, LastLookup* out);
+  // look-up's last step does; the code it gives. exact: the head word is
+  // the word itself, which the last FindHeadWord resolved.
+  uint16_t FindRecords(const char* headWord, bool exact, LastLookup* out);
   // Drops everything kept; the block buffer's bytes no longer count as
   // any block's.
   void ForgetKept();
 
   LoadedBlock m_LoadedBlock;
+  FoundEntry m_FoundEntry;
   lexora::engine::BlockIndex m_BlockIndex;
   BucketRecords m_BucketRecords;
   LastLookup m_LastLookup;

@@ -13,6 +13,7 @@ using namespace lexora::engine;
 
 void CDictEngine::ForgetKept() {
   m_LoadedBlock = LoadedBlock();
+  m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
   m_BucketRecords.bucket = -1;
   m_BucketRecords.count = 0;
@@ -27,6 +28,7 @@ uint16_t CDictEngine::LoadBlock(uint32_t start, int32_t length) {
       m_LoadedBlock.length == length)
     return DICT_OK;
   m_LoadedBlock = LoadedBlock();
+  m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
   const uint16_t result = ReadBlock(m_hBody, m_pBlockBuffer, start, length);
   if (result == DICT_OK) {

@@ -63,6 +63,9 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     int32_t headSize = static_cast<int32_t>(sizeof(last->headWord));
     last->resolved = ResolveHeadWord(word, last->headWord, &headSize);
     last->headSize = headSize;
+    last->entry = m_FoundEntry;
+    last->entryBlockStart = m_LoadedBlock.start;
+    last->entryBlockLength = m_LoadedBlock.length;
     last->haveRecords = false;
     // Only a word that resolved is kept: a failure may have come from
     // memory that ran out, and the next call is to try again.
@@ -76,7 +79,10 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     return DICT_ERR_PARAM;
 
   if (!last->haveRecords || last->extendedText != m_bExtendedText) {
-    last->found = FindRecords(last->headWord, last);
+    const bool exact = last->headSize - 1 == wordLength &&
+                       std::memcmp(last->headWord, word,
+                                   static_cast<size_t>(wordLength)) == 0;
+    last->found = FindRecords(last->headWord, exact, last);
     last->extendedText = m_bExtendedText;
     last->haveRecords = last->found == DICT_OK;
   }
@@ -91,7 +97,8 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   return DICT_OK;
 }
 
-uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
+uint16_t CDictEngine::FindRecords(const char* headWord, bool exact,
+                                  LastLookup* out) {
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t length = 0;
@@ -102,6 +109,20 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   // Room for the largest records there are: the size call's answer and
   // the fill call's bytes at once.
   out->size = static_cast<int32_t>(sizeof(out->records));
+  // A word that is itself the head word it resolved to was taken by the
+  // first pass of the scan as the first entry of the block that is of
+  // another key or the exact form; in the same block, FindEntry's scan for
+  // that head word takes the same entry, so it is not scanned for again
+  // (the block, read again if others were read since, is the same bytes).
+  const FoundEntry& e = out->entry;
+  if (exact && e.valid && out->entryBlockStart == start &&
+      out->entryBlockLength == length) {
+    const unsigned char* head = m_pBlockBuffer + e.offset;
+    if (BuildResultRecords(head, e.contentLess1, e.hl, out->records,
+                           &out->size) < 0)
+      return DICT_ERR_NOTFOUND;
+    return DICT_OK;
+  }
   return FindEntry(headWord, out->records, length, &out->size);
 }
 
@@ -177,9 +198,18 @@ uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
   BlockEntry e;
   int32_t t = 0;
+  m_FoundEntry = FoundEntry();
   // The head word as stored, less the blanks at its end where the first
   // pass found it so.
   if (!ScanBlock(query, blockLength, true, &e, &t)) return DICT_ERR_NOTFOUND;
+  // Kept for the look-up that goes on in the same block.
+  if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length &&
+      t == e.hl) {
+    m_FoundEntry.valid = true;
+    m_FoundEntry.offset = static_cast<uint32_t>(e.headWord - m_pBlockBuffer);
+    m_FoundEntry.hl = e.hl;
+    m_FoundEntry.contentLess1 = e.contentLess1;
+  }
   // The fill call's *length is the buffer's capacity.
   if (buffer != nullptr) {
     if (t + 1 > *length) return DICT_ERR_NOTFOUND;

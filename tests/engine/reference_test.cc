@@ -112,7 +112,7 @@ void RunScript(CDictEngineBase& engine, const std::string& path,
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[random() % words.size()];
     const uint16_t flag = kFlags[random() % 8];
-    const int pattern = static_cast<int>(random() % 6);
+    const int pattern = static_cast<int>(random() % 7);
     std::string line = "[" + w + "] p" + std::to_string(pattern) + " f" + std::to_string(flag);
     auto lookup = [&](const std::string& word, uint16_t f, int capacityChange) {
       int size = -7;
@@ -163,6 +163,17 @@ void RunScript(CDictEngineBase& engine, const std::string& path,
         }
         lookup(w, flag, 0);
         break;
+      case 6: {  // a look-up refused by its flag, a list elsewhere in
+                 // between, and the look-up again with a flag that takes it
+        int size = 0;
+        line += " refused:" + std::to_string(engine.Lookup(w.c_str(), nullptr, &size, 4));
+        const std::string& other = words[random() % words.size()];
+        char* current = nullptr;
+        list = engine.GetWordList(other.c_str(), &current);
+        line += list != nullptr ? " list:" + std::string(current) : " nolist";
+        lookup(w, 0, 0);
+        break;
+      }
       case 5:  // the list freed, and a look-up of a null word
         if (random() % 4 == 0) {
           line += " free" + std::to_string(engine.FreeWordList(0));
