@@ -161,7 +161,8 @@ class CDictEngine : public CDictEngineBase {
     int32_t length = 0;
     int scans = 0;
   };
-  // The entry the last FindHeadWord took in the loaded block.
+  // The entry the last FindHeadWord took in the loaded block, when it took
+  // it whole and it has the query's key.
   struct FoundEntry {
     bool valid = false;
     uint32_t offset = 0;  // of its head word in the block buffer
@@ -205,9 +206,8 @@ class CDictEngine : public CDictEngineBase {
   // The n records of bucket (and the record after them), read or kept.
   uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
   // Locates the head word's block and builds its records into out, as the
-  // look-up's last step does; the code it gives. exact: the head word is
-  // the word itself, which the last FindHeadWord resolved.
-  uint16_t FindRecords(const char* headWord, bool exact, LastLookup* out);
+  // look-up's last step does; the code it gives.
+  uint16_t FindRecords(const char* headWord, LastLookup* out);
   // Drops everything kept; the block buffer's bytes no longer count as
   // any block's.
   void ForgetKept();

@@ -79,10 +79,7 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     return DICT_ERR_PARAM;
 
   if (!last->haveRecords || last->extendedText != m_bExtendedText) {
-    const bool exact = last->headSize - 1 == wordLength &&
-                       std::memcmp(last->headWord, word,
-                                   static_cast<size_t>(wordLength)) == 0;
-    last->found = FindRecords(last->headWord, exact, last);
+    last->found = FindRecords(last->headWord, last);
     last->extendedText = m_bExtendedText;
     last->haveRecords = last->found == DICT_OK;
   }
@@ -97,8 +94,7 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   return DICT_OK;
 }
 
-uint16_t CDictEngine::FindRecords(const char* headWord, bool exact,
-                                  LastLookup* out) {
+uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t length = 0;
@@ -109,14 +105,19 @@ uint16_t CDictEngine::FindRecords(const char* headWord, bool exact,
   // Room for the largest records there are: the size call's answer and
   // the fill call's bytes at once.
   out->size = static_cast<int32_t>(sizeof(out->records));
-  // A word that is itself the head word it resolved to was taken by the
-  // first pass of the scan as the first entry of the block that is of
-  // another key or the exact form; in the same block, FindEntry's scan for
-  // that head word takes the same entry, so it is not scanned for again
-  // (the block, read again if others were read since, is the same bytes).
+  // The entry FindHeadWord took for the word, when it has the word's key
+  // and its head word is the one to find, is the entry FindEntry takes in
+  // the same block: every entry before it has that key too (the first pass
+  // of the scan's first round would have taken one that had another), and
+  // none is its head word exactly (the scan would have taken that one, as
+  // no test of the scan tells the two apart). FindEntry's first pass for
+  // that head word takes the first entry of another key than its own, or
+  // its exact form: that entry. So the block is not scanned again (read
+  // again if others were read since, it is the same bytes).
   const FoundEntry& e = out->entry;
-  if (exact && e.valid && out->entryBlockStart == start &&
-      out->entryBlockLength == length) {
+  if (e.valid && out->entryBlockStart == start &&
+      out->entryBlockLength == length &&
+      std::strlen(headWord) == e.hl) {
     const unsigned char* head = m_pBlockBuffer + e.offset;
     if (BuildResultRecords(head, e.contentLess1, e.hl, out->records,
                            &out->size) < 0)
@@ -202,9 +203,12 @@ uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
   // The head word as stored, less the blanks at its end where the first
   // pass found it so.
   if (!ScanBlock(query, blockLength, true, &e, &t)) return DICT_ERR_NOTFOUND;
-  // Kept for the look-up that goes on in the same block.
+  // Kept for the look-up that goes on in the same block (see FindRecords):
+  // an entry taken whole that has the query's key.
   if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length &&
-      t == e.hl) {
+      t == e.hl &&
+      MakeWordKey(reinterpret_cast<const char*>(e.headWord), e.hl) ==
+          MakeWordKey(query, std::strlen(query))) {
     m_FoundEntry.valid = true;
     m_FoundEntry.offset = static_cast<uint32_t>(e.headWord - m_pBlockBuffer);
     m_FoundEntry.hl = e.hl;
