@@ -120,6 +120,12 @@ bool BlockIndex::Build(const unsigned char* block, int32_t size) {
   return true;
 }
 
+uint64_t BlockIndex::MemoryBytes() const {
+  if (!built()) return 0;
+  return uint64_t{count_} * (sizeof(Entry) + sizeof(WordKey) + 1) + 1 +
+         2 * (uint64_t{trimmedTable_.mask} + 1) * sizeof(uint32_t);
+}
+
 BlockEntry BlockIndex::EntryAt(uint32_t i) const {
   BlockEntry e;
   e.headWord = HeadWord(i);

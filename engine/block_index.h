@@ -33,6 +33,8 @@ class BlockIndex {
   bool Build(const unsigned char* block, int32_t size);
   void Clear();
   bool built() const { return block_ != nullptr; }
+  // The memory the index holds, in bytes.
+  uint64_t MemoryBytes() const;
 
   // The entry that the straightforward scan of the block takes for word
   // (NUL-ended), comparing head words without their trailing blanks in the

@@ -80,6 +80,8 @@ uint16_t CDictEngine::LocateBlock(const char* word, uint32_t* start,
   int32_t blockLength = 0;
   GetRecordBlock(records + kRecord * static_cast<size_t>(chosen),
                  &blockStart, &blockLength, chosen, j);
+  m_LocatedRecord = static_cast<uint32_t>(m_BucketTable[j]) +
+                    static_cast<uint32_t>(chosen);
   *start = blockStart;
   *length = blockLength;
   *end = blockStart + static_cast<uint32_t>(blockLength);

@@ -23,6 +23,7 @@
 
 #include "engine/block_index.h"
 #include "engine/format.h"
+#include "engine/shared_blocks.h"
 
 namespace lexora::engine {
 struct BlockEntry;
@@ -165,7 +166,9 @@ class CDictEngine : public CDictEngineBase {
   // it whole and it has the query's key.
   struct FoundEntry {
     bool valid = false;
-    uint32_t offset = 0;  // of its head word in the block buffer
+    uint32_t blockStart = 0;  // the block, as ResolveHeadWord located it
+    int32_t blockLength = 0;
+    uint32_t offset = 0;  // of its head word from the block's start
     uint8_t hl = 0;
     uint16_t contentLess1 = 0;
   };
@@ -189,10 +192,8 @@ class CDictEngine : public CDictEngineBase {
     uint16_t resolved = 0;  // ResolveHeadWord's code
     int32_t headSize = 0;   // the head word's length + 1
     char headWord[DICT_MAX_HEAD_WORD + 1];
-    // The entry FindHeadWord took for the word, in the block it lies in.
+    // The entry FindHeadWord took for the word.
     FoundEntry entry;
-    uint32_t entryBlockStart = 0;
-    int32_t entryBlockLength = 0;
     bool haveRecords = false;
     int32_t extendedText = 0;
     uint16_t found = 0;  // the code of finding the records
@@ -203,6 +204,16 @@ class CDictEngine : public CDictEngineBase {
   // Reads the block [start, start + length) into the block buffer as
   // ReadBlock does, unless the buffer holds that block already.
   uint16_t LoadBlock(uint32_t start, int32_t length);
+  // Makes the block of record number record, at [start, start + length),
+  // the one the scans look at: a shared block when it is large (read and
+  // published first if no engine has), else the block buffer as LoadBlock
+  // leaves it. The codes are LoadBlock's.
+  uint16_t UseBlock(uint32_t record, uint32_t start, int32_t length);
+  // The bytes the scans look at.
+  const unsigned char* ScannedBlock() const {
+    return m_pSharedView != nullptr ? m_pSharedView->bytes.get()
+                                    : m_pBlockBuffer;
+  }
   // The n records of bucket (and the record after them), read or kept.
   uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
   // Locates the head word's block and builds its records into out, as the
@@ -214,6 +225,13 @@ class CDictEngine : public CDictEngineBase {
 
   LoadedBlock m_LoadedBlock;
   FoundEntry m_FoundEntry;
+  // The large blocks of the open file, shared with the other engines on it,
+  // and the one the scans look at now instead of the block buffer (set
+  // only while a look-up scans it).
+  std::shared_ptr<lexora::engine::SharedBlocks> m_pSharedBlocks;
+  const lexora::engine::SharedBlock* m_pSharedView = nullptr;
+  // The record number of the block LocateBlock gave last.
+  uint32_t m_LocatedRecord = 0;
   lexora::engine::BlockIndex m_BlockIndex;
   BucketRecords m_BucketRecords;
   LastLookup m_LastLookup;

@@ -57,16 +57,6 @@ EntryDamage DecodeEntry(const unsigned char* block, size_t size, size_t* pos,
                          &entry->body);
 }
 
-bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
-                          size_t index, SubIndexRecord* out) {
-  if (records == nullptr || index >= count) return false;
-  const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * index;
-  out->keyChar3 = r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK;
-  out->keyChar4 = r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK;
-  out->blockOffset = DecodeFixed32(r + DICT_SUBINDEX_BLOCK_OFFSET);
-  return true;
-}
-
 bool DecodeBlockRange(const unsigned char* records, size_t count,
                       size_t index, uint32_t bucketSize, BlockRange* out) {
   SubIndexRecord record;

@@ -209,9 +209,17 @@ struct SubIndexRecord {
 };
 
 // Record index of a run of count records. False, reading nothing, when
-// index >= count. REQUIRES: records holds count records.
-bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
-                          size_t index, SubIndexRecord* out);
+// index >= count. REQUIRES: records holds count records. Inline, as block
+// location calls it for every record of a bucket it passes.
+inline bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
+                                 size_t index, SubIndexRecord* out) {
+  if (records == nullptr || index >= count) return false;
+  const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * index;
+  out->keyChar3 = r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK;
+  out->keyChar4 = r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK;
+  out->blockOffset = DecodeFixed32(r + DICT_SUBINDEX_BLOCK_OFFSET);
+  return true;
+}
 
 // Where the data block of record index of a bucket's count records lies,
 // from the start of the bucket's data: it starts at the record's

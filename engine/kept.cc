@@ -12,6 +12,7 @@
 using namespace lexora::engine;
 
 void CDictEngine::ForgetKept() {
+  m_pSharedView = nullptr;
   m_LoadedBlock = LoadedBlock();
   m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
@@ -54,5 +55,22 @@ uint16_t CDictEngine::RecordsOf(int32_t bucket, int32_t n,
   m_BucketRecords.count = n;
   m_BucketRecords.bytes = std::move(bytes);
   *records = m_BucketRecords.bytes.get();
+  return DICT_OK;
+}
+
+uint16_t CDictEngine::UseBlock(uint32_t record, uint32_t start,
+                               int32_t length) {
+  m_pSharedView = nullptr;
+  if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
+  if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
+  if (!m_pSharedBlocks || length < SharedBlocks::kSmallestShared)
+    return LoadBlock(start, length);
+  m_pSharedView = m_pSharedBlocks->Find(record, start, length);
+  if (m_pSharedView != nullptr) return DICT_OK;
+  const uint16_t result = LoadBlock(start, length);
+  if (result != DICT_OK) return result;
+  // The block as read, zeros for what a short read left out, is what every
+  // engine would read: published, it serves them all.
+  m_pSharedView = m_pSharedBlocks->Publish(record, start, length, m_pBlockBuffer);
   return DICT_OK;
 }

@@ -64,8 +64,6 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     last->resolved = ResolveHeadWord(word, last->headWord, &headSize);
     last->headSize = headSize;
     last->entry = m_FoundEntry;
-    last->entryBlockStart = m_LoadedBlock.start;
-    last->entryBlockLength = m_LoadedBlock.length;
     last->haveRecords = false;
     // Only a word that resolved is kept: a failure may have come from
     // memory that ran out, and the next call is to try again.
@@ -101,7 +99,13 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   if (LocateBlock(headWord, &start, &length, &end) != DICT_OK)
     return DICT_ERR_NOTFOUND;
   if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
-  if (LoadBlock(start, length) != DICT_OK) return DICT_ERR_NOTFOUND;
+  if (UseBlock(m_LocatedRecord, start, length) != DICT_OK)
+    return DICT_ERR_NOTFOUND;
+  // The block's bytes are the scans' only while this look-up uses them.
+  struct ViewEnd {
+    const lexora::engine::SharedBlock*& view;
+    ~ViewEnd() { view = nullptr; }
+  } viewEnd{m_pSharedView};
   // Room for the largest records there are: the size call's answer and
   // the fill call's bytes at once.
   out->size = static_cast<int32_t>(sizeof(out->records));
@@ -115,10 +119,9 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   // its exact form: that entry. So the block is not scanned again (read
   // again if others were read since, it is the same bytes).
   const FoundEntry& e = out->entry;
-  if (e.valid && out->entryBlockStart == start &&
-      out->entryBlockLength == length &&
+  if (e.valid && e.blockStart == start && e.blockLength == length &&
       std::strlen(headWord) == e.hl) {
-    const unsigned char* head = m_pBlockBuffer + e.offset;
+    const unsigned char* head = ScannedBlock() + e.offset;
     if (BuildResultRecords(head, e.contentLess1, e.hl, out->records,
                            &out->size) < 0)
       return DICT_ERR_NOTFOUND;
@@ -129,6 +132,7 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
 
 uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
                                       int32_t* length) {
+  m_FoundEntry = FoundEntry();
   if (word == nullptr) return DICT_ERR_PARAM;
   uint32_t start = 0;
   uint32_t end = 0;
@@ -136,17 +140,25 @@ uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
   if (LocateBlock(word, &start, &blockLength, &end) != DICT_OK)
     return DICT_ERR_NOTFOUND;
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
-  const uint16_t result = LoadBlock(start, blockLength);
+  const uint16_t result = UseBlock(m_LocatedRecord, start, blockLength);
   if (result != DICT_OK) return result;
-  return FindHeadWord(word, blockLength, buffer, length);
+  const uint16_t found = FindHeadWord(word, blockLength, buffer, length);
+  m_pSharedView = nullptr;
+  m_FoundEntry.blockStart = start;
+  m_FoundEntry.blockLength = blockLength;
+  return found;
 }
 
 bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
                             bool withoutTrailingBlanks, BlockEntry* found,
                             int32_t* matchedLength) {
-  // A block that is scanned again and again gets an index of its entries,
-  // which answers as the walk below does.
-  if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length) {
+  // A shared block comes with its index, which answers as the walk below
+  // does; a block of the buffer that is scanned again and again gets one.
+  if (m_pSharedView != nullptr) {
+    if (blockLength == m_pSharedView->length)
+      return m_pSharedView->index.Scan(word, withoutTrailingBlanks, found,
+                                       matchedLength);
+  } else if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length) {
     if (!m_BlockIndex.built() && blockLength >= kIndexedBlockBytes &&
         ++m_LoadedBlock.scans >= kScansBeforeIndex)
       m_BlockIndex.Build(m_pBlockBuffer, blockLength);
@@ -154,7 +166,7 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
       return m_BlockIndex.Scan(word, withoutTrailingBlanks, found,
                                matchedLength);
   }
-  const unsigned char* block = m_pBlockBuffer;
+  const unsigned char* block = ScannedBlock();
   const auto* w = reinterpret_cast<const unsigned char*>(word);
   // Each round scans the block twice for the word's first n bytes; when
   // nothing is found the word loses its last byte.
@@ -205,12 +217,14 @@ uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
   if (!ScanBlock(query, blockLength, true, &e, &t)) return DICT_ERR_NOTFOUND;
   // Kept for the look-up that goes on in the same block (see FindRecords):
   // an entry taken whole that has the query's key.
-  if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length &&
-      t == e.hl &&
+  const bool known = m_pSharedView != nullptr
+                         ? blockLength == m_pSharedView->length
+                         : m_LoadedBlock.valid && blockLength == m_LoadedBlock.length;
+  if (known && t == e.hl &&
       MakeWordKey(reinterpret_cast<const char*>(e.headWord), e.hl) ==
           MakeWordKey(query, std::strlen(query))) {
     m_FoundEntry.valid = true;
-    m_FoundEntry.offset = static_cast<uint32_t>(e.headWord - m_pBlockBuffer);
+    m_FoundEntry.offset = static_cast<uint32_t>(e.headWord - ScannedBlock());
     m_FoundEntry.hl = e.hl;
     m_FoundEntry.contentLess1 = e.contentLess1;
   }

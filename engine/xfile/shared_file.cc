@@ -15,6 +15,7 @@ std::atomic<uint64_t> g_budget{kDefaultCacheBudget};
 // table of a huge file stays small.
 constexpr uint64_t kCachedRange = (uint64_t{1} << 32) + (uint64_t{1} << 25);
 std::atomic<uint64_t> g_cached{0};
+std::atomic<uint64_t> g_lastId{0};
 
 // Takes a page's worth of the budget; false when it is spent.
 bool ReservePage() {
@@ -56,6 +57,7 @@ SharedFile::SharedFile(std::unique_ptr<OsFile> file,
                        const FileIdentity& identity)
     : file_(std::move(file)),
       identity_(identity),
+      id_(g_lastId.fetch_add(1, std::memory_order_relaxed) + 1),
       pageCount_((std::min(identity.size, kCachedRange) + kPageSize - 1) /
                  kPageSize),
       pages_(new (std::nothrow) std::atomic<const Page*>[pageCount_]()) {}

@@ -42,6 +42,8 @@ class SharedFile {
 
   // The identity the file had when it was opened.
   const FileIdentity& identity() const { return identity_; }
+  // A number no other SharedFile of the process has, now or later.
+  uint64_t id() const { return id_; }
 
  private:
   struct Page;
@@ -54,6 +56,7 @@ class SharedFile {
 
   const std::unique_ptr<OsFile> file_;
   const FileIdentity identity_;
+  const uint64_t id_;
   const uint64_t pageCount_;
   // One entry per page of the file (of its first 4 GiB and some), null
   // until the page is cached; null

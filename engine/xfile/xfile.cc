@@ -45,6 +45,15 @@ XFILE_API uint32_t XFILE_CALL CF_ReadFile(uint32_t handle, void* dest,
 
 XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t /*size*/) { return 1; }
 
+XFILE_API uint64_t XFILE_CALL CF_FileId(uint32_t handle) {
+  try {
+    const auto pinned = Handles().Pin(handle);
+    return pinned ? pinned.body().file->id() : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle) {
   try {
     return Handles().Remove(handle) ? 1 : 0;

@@ -58,6 +58,13 @@ XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t size);
 // handle was open, 0 otherwise.
 XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle);
 
+// Beyond the four functions: a number for the file a handle reads, as it
+// was when the handle opened it. Handles that share one cache (the same
+// file, unchanged) give the same number; no other file gives it while the
+// process lives. 0 for handle 0 and for a handle that is not open. Lets a
+// caller share what it derives from a file's bytes between its handles.
+XFILE_API uint64_t XFILE_CALL CF_FileId(uint32_t handle);
+
 #ifdef __cplusplus
 }
 #endif

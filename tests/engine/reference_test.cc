@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/dict_engine.h"
@@ -275,6 +277,57 @@ TEST_P(ReferenceTest, CutFilesAnswerAlike) {
     ExpectSameAnswers(path, some, static_cast<uint32_t>(n));
     if (HasFatalFailure()) return;
   }
+}
+
+// The size and fill calls of a word, as one line.
+std::string LookupLine(CDictEngineBase& engine, const std::string& word, uint16_t flag) {
+  int size = -7;
+  const uint16_t code = engine.Lookup(word.c_str(), nullptr, &size, flag);
+  std::string line = std::to_string(code) + "/" + std::to_string(size);
+  if (code == DICT_OK && size > 0 && size <= 9000) {
+    std::vector<unsigned char> buffer(static_cast<size_t>(size));
+    int filled = size;
+    line += " " + std::to_string(engine.Lookup(word.c_str(), buffer.data(), &filled, flag)) +
+            ":" + Hex(buffer.data(), buffer.size());
+  }
+  return line;
+}
+
+// Engines on one file share its large blocks: two engines taking turns,
+// and threads each with an engine of its own, answer as the reference.
+TEST_P(ReferenceTest, EnginesOnOneFileAnswerAlike) {
+  const std::string path = dir_.File("shared.dic");
+  WriteBytes(path, bytes_);
+  CReferenceEngine straightforward;
+  ASSERT_EQ(straightforward.Open(path.c_str()), DICT_OK);
+  std::vector<std::string> expected;
+  for (const std::string& w : words_) expected.push_back(LookupLine(straightforward, w, 0));
+
+  CDictEngine first, second;
+  ASSERT_EQ(first.Open(path.c_str()), DICT_OK);
+  ASSERT_EQ(second.Open(path.c_str()), DICT_OK);
+  for (size_t i = 0; i < words_.size(); ++i) {
+    SCOPED_TRACE(words_[i]);
+    ASSERT_EQ(LookupLine(i % 2 ? first : second, words_[i], 0), expected[i]);
+  }
+
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      CDictEngine engine;
+      if (engine.Open(path.c_str()) != DICT_OK) {
+        ++wrong;
+        return;
+      }
+      for (size_t k = 0; k < words_.size(); ++k) {
+        const size_t i = (k * 7 + static_cast<size_t>(t) * 13) % words_.size();
+        if (LookupLine(engine, words_[i], 0) != expected[i]) ++wrong;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReferenceTest,

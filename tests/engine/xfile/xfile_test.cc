@@ -199,6 +199,31 @@ TEST_F(XfileTest, HandlesOnOneFileShareOneCache) {
   EXPECT_EQ(xfile::CachedBytes(), before);
 }
 
+// Handles on one file give one file number; another file, another.
+TEST_F(XfileTest, FileNumbersTellFilesApart) {
+  const std::string other = dir_.File("other.bin");
+  WriteBytes(other, Pattern(500));
+  const uint32_t a = CF_LoadFile(path_.c_str(), 0, nullptr, 0);
+  const uint32_t b = CF_LoadFile(path_.c_str(), 176, nullptr, 176);
+  const uint32_t c = CF_LoadFile(other.c_str(), 0, nullptr, 0);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(c, 0u);
+  EXPECT_NE(CF_FileId(a), 0u);
+  EXPECT_EQ(CF_FileId(a), CF_FileId(b));
+  EXPECT_NE(CF_FileId(a), CF_FileId(c));
+  const uint64_t first = CF_FileId(a);
+  CF_FreeFile(a);
+  CF_FreeFile(b);
+  EXPECT_EQ(CF_FileId(a), 0u);
+  EXPECT_EQ(CF_FileId(0), 0u);
+  // Opened again once every handle was freed: a new number.
+  const uint32_t again = CF_LoadFile(path_.c_str(), 0, nullptr, 0);
+  EXPECT_NE(CF_FileId(again), first);
+  CF_FreeFile(again);
+  CF_FreeFile(c);
+}
+
 // Past its budget the cache keeps what it holds and reads the rest from
 // the file at each request: every read still delivers the right bytes.
 TEST_F(XfileTest, ACacheAtItsBudgetReadsTheFile) {
