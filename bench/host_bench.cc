@@ -57,6 +57,22 @@ BSTR PathBstr(Dict d) {
 }
 
 // The object a host would hold: the component, or the map in its place.
+std::unique_ptr<CDictionary> OpenComponent(Dict d);
+
+// A host keeps its dictionary open while it looks words up. Google
+// Benchmark runs each benchmark several times with a new object each time,
+// so one object stays open on each file for the whole run: what the
+// file-access library has read stays in memory, as for a host, and each
+// run measures look-ups rather than the first reads of the file.
+std::map<Dict, std::unique_ptr<CDictionary>>& Kept() {
+  static std::map<Dict, std::unique_ptr<CDictionary>> kept;
+  return kept;
+}
+void KeepOpen(Dict d) {
+  auto& object = Kept()[d];
+  if (!object) object = OpenComponent(d);
+}
+
 std::unique_ptr<CDictionary> OpenComponent(Dict d) {
   auto object = std::make_unique<CDictionary>();
   BSTR path = PathBstr(d);
@@ -74,6 +90,7 @@ template <typename Object>
 std::unique_ptr<Object> OpenObject(Dict d);
 template <>
 std::unique_ptr<CDictionary> OpenObject<CDictionary>(Dict d) {
+  KeepOpen(d);
   return OpenComponent(d);
 }
 template <>
@@ -154,6 +171,8 @@ BENCHMARK_TEMPLATE(BM_Threads, MapDictionary)
 // Open: a new object opening the dictionary, and closing it, against a
 // bare open of the file with positional reads of its header and tables.
 void BM_Open(benchmark::State& state, Dict d) {
+  // A first open: no other object holds the file.
+  Kept().clear();
   BSTR path = PathBstr(d);
   for (auto _ : state) {
     CDictionary object;
