@@ -24,6 +24,9 @@
 // The format decoder is shared with the reader and the checker; the
 // engine's own scanning helpers are copied below.
 using lexora::engine::BlockRange;
+using lexora::engine::BodyLayout;
+using lexora::engine::BodyTablesStart;
+using lexora::engine::DecodeBodyLayout;
 using lexora::engine::DecodeBlockRange;
 using lexora::engine::DecodeEntry;
 using lexora::engine::DecodeEntryBody;
@@ -269,16 +272,16 @@ uint16_t CReferenceEngine::OpenDictionary(const char* path) {
 
   const bool letterSections =
       m_Header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS;
-  uint32_t tableStart = 0;
+  const uint32_t tableStart = BodyTablesStart(m_Header);
   std::memset(m_LetterSectionSizes, 0, sizeof(m_LetterSectionSizes));
   std::memset(m_LetterSectionOffsets, 0, sizeof(m_LetterSectionOffsets));
+  unsigned char letterSizes[DICT_LETTER_SIZES_BYTES] = {};
   if (letterSections) {
-    unsigned char sizes[DICT_LETTER_SIZES_BYTES] = {};
-    if (ReadBody(m_pBody.get(), sizes, 0, sizeof(sizes)) == 0)
+    if (ReadBody(m_pBody.get(), letterSizes, 0, sizeof(letterSizes)) == 0)
       return DICT_ERR_NOTFOUND;
     for (int i = 0; i < DICT_LETTERS; ++i)
-      m_LetterSectionSizes[i] = DecodeFixed16(sizes + 2 * i);
-    tableStart = static_cast<uint32_t>(DICT_LETTER_SIZES_BYTES);
+      m_LetterSectionSizes[i] =
+          DecodeFixed16(letterSizes + DICT_FIXED16_SIZE * i);
   }
 
   {
@@ -287,7 +290,7 @@ uint16_t CReferenceEngine::OpenDictionary(const char* path) {
         DICT_BUCKET_TABLE_BYTES)
       return DICT_ERR_NOTFOUND;
     for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
-      m_BucketTable[i] = DecodeFixed16(table + 2 * i);
+      m_BucketTable[i] = DecodeFixed16(table + DICT_FIXED16_SIZE * i);
   }
 
   std::unique_ptr<unsigned char[]> sizes(
@@ -300,23 +303,13 @@ uint16_t CReferenceEngine::OpenDictionary(const char* path) {
 
   // Every offset is 32-bit logical body arithmetic; a damaged header or
   // size table only makes later reads fail or come up short.
-  m_dwSubIndexStart = tableStart + DICT_SUBINDEX_AFTER_TABLES;
-  uint32_t at = m_dwSubIndexStart +
-                static_cast<uint32_t>(m_Header[DICT_HDR_SUBINDEX_REC_SIZE]) *
-                    (static_cast<uint32_t>(DecodeFixed16(
-                         m_Header + DICT_HDR_SUBINDEX_COUNT)) +
-                     1);
-  if (letterSections) {
-    for (int i = 0; i < DICT_LETTERS; ++i) {
-      m_LetterSectionOffsets[i] = at;
-      at += m_LetterSectionSizes[i];
-    }
-  }
-  for (int i = 0; i < DICT_BUCKETS; ++i) {
-    m_BucketOffsets[i] = at;
-    at += DecodeFixed32(sizes.get() + 4 * i);
-  }
-  m_BucketOffsets[DICT_BUCKETS] = at;
+  BodyLayout layout;
+  DecodeBodyLayout(m_Header, letterSizes, sizes.get(), &layout);
+  m_dwSubIndexStart = static_cast<uint32_t>(layout.subIndex);
+  for (int i = 0; i < DICT_LETTERS; ++i)
+    m_LetterSectionOffsets[i] = static_cast<uint32_t>(layout.letterSection[i]);
+  for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
+    m_BucketOffsets[i] = static_cast<uint32_t>(layout.bucketData[i]);
   return DICT_OK;
 }
 
