@@ -4,7 +4,7 @@
 #include <string>
 
 #include "component/dictionary.h"
-#include "engine/dict_engine.h"
+#include "component/inflection.h"
 #include "engine/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
@@ -47,60 +47,7 @@ std::string BstrAnsi(BSTR s) {
                       : lexora::platform::WideToAnsi(s, UnitsBeforeNul(s));
 }
 
-// An engine that knows only which folded words the map holds: the
-// component's existence checks (size calls with flag 2) are answered from
-// the map, and the look-up that follows them records the form the rules
-// settled on and ends there.
-class RuleProbeEngine final : public CDictEngineBase {
- public:
-  RuleProbeEngine(const MapDictionary::Map* map, std::string* settled)
-      : map_(map), settled_(settled) {}
-  uint16_t Open(const char*) override { return DICT_OK; }
-  uint16_t Lookup(const char* word, unsigned char*, int* size,
-                  uint16_t flag) override {
-    if (flag != 2) {
-      *settled_ = word;
-      return DICT_ERR_NOTFOUND;
-    }
-    Fold(word, std::strlen(word), &key_);
-    if (map_->count(key_) == 0) return DICT_ERR_NOTFOUND;
-    *size = 1;
-    return DICT_OK;
-  }
-
- private:
-  const MapDictionary::Map* map_;
-  std::string* settled_;
-  std::string key_;
-};
-
 }  // namespace
-
-// The component's own suffix rules, walked by the component itself over an
-// engine that answers from the map.
-class MapDictionary::RuleWalker : public CDictionary {
- public:
-  explicit RuleWalker(const Map* map) : map_(map) {
-    BSTR name = SysAllocString(u"map");
-    Open(name);
-    SysFreeString(name);
-  }
-  // The form the rules reduce word to, or "" when no form is held.
-  const std::string& Reduce(BSTR word) {
-    settled_.clear();
-    CDictionary::Lookup(word, 0);
-    return settled_;
-  }
-
- protected:
-  CDictEngineBase* CreateEngine() override {
-    return new RuleProbeEngine(map_, &settled_);
-  }
-
- private:
-  const Map* map_;
-  std::string settled_;
-};
 
 std::shared_ptr<const MapDictionary::Map> MapDictionary::Load(
     const std::string& path) {
@@ -140,7 +87,7 @@ std::shared_ptr<const MapDictionary::Map> MapDictionary::Load(
 }
 
 MapDictionary::MapDictionary(std::shared_ptr<const Map> map)
-    : map_(std::move(map)), rules_(std::make_unique<RuleWalker>(map_.get())) {}
+    : map_(std::move(map)) {}
 
 MapDictionary::~MapDictionary() = default;
 
@@ -154,15 +101,17 @@ HRESULT MapDictionary::Lookup(BSTR word, LONG /*flag*/) {
     return S_FALSE;
   const std::string ansi =
       lexora::platform::WideToAnsi(word, UnitsBeforeNul(word));
-  Fold(ansi.data(), ansi.size(), &key_);
-  const Texts* found = Find(key_);
-  if (found == nullptr) {
-    const std::string& form = rules_->Reduce(word);
-    if (form.empty()) return S_FALSE;
-    Fold(form.data(), form.size(), &key_);
-    found = Find(key_);
-    if (found == nullptr) return S_FALSE;
-  }
+  // The word itself, then the forms the component's suffix rules give, as
+  // the component tries them (its work buffer is as large).
+  const Texts* found = nullptr;
+  char form[512];
+  lexora::FindInflectedForm(ansi.c_str(), form, sizeof(form),
+                            [&](const char* candidate) {
+                              Fold(candidate, std::strlen(candidate), &key_);
+                              found = Find(key_);
+                              return found != nullptr;
+                            });
+  if (found == nullptr) return S_FALSE;
   current_ = found;
   return S_OK;
 }

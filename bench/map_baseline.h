@@ -43,12 +43,9 @@ class MapDictionary {
   HRESULT GetPhonetic(BSTR* out);
 
  private:
-  class RuleWalker;
-
   const Texts* Find(const std::string& ansi) const;
 
   std::shared_ptr<const Map> map_;
-  std::unique_ptr<RuleWalker> rules_;
   std::string key_;  // reused for the folded word
   const Texts* current_ = nullptr;
 };
