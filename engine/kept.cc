@@ -67,10 +67,14 @@ uint16_t CDictEngine::UseBlock(uint32_t record, uint32_t start,
     return LoadBlock(start, length);
   m_pSharedView = m_pSharedBlocks->Find(record, start, length);
   if (m_pSharedView != nullptr) return DICT_OK;
+  const bool loaded = m_LoadedBlock.valid && m_LoadedBlock.start == start &&
+                      m_LoadedBlock.length == length;
   const uint16_t result = LoadBlock(start, length);
   if (result != DICT_OK) return result;
   // The block as read, zeros for what a short read left out, is what every
-  // engine would read: published, it serves them all.
-  m_pSharedView = m_pSharedBlocks->Publish(record, start, length, m_pBlockBuffer);
+  // engine would read: published, it serves them all. A block offered
+  // again by the look-up that read it is not offered twice.
+  if (!loaded)
+    m_pSharedView = m_pSharedBlocks->Publish(record, start, length, m_pBlockBuffer);
   return DICT_OK;
 }

@@ -44,7 +44,8 @@ Registry& TheRegistry() {
 SharedBlocks::SharedBlocks(uint64_t fileId, uint32_t records)
     : fileId_(fileId),
       records_(records),
-      slots_(new (std::nothrow) std::atomic<const SharedBlock*>[records]()) {}
+      slots_(new (std::nothrow) std::atomic<const SharedBlock*>[records]()),
+      offered_(new (std::nothrow) std::atomic<uint8_t>[records]()) {}
 
 SharedBlocks::~SharedBlocks() {
   if (registered_) {
@@ -81,7 +82,7 @@ std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,
       if (other) return other->records_ == records ? other : nullptr;
     }
     std::shared_ptr<SharedBlocks> blocks(new SharedBlocks(fileId, records));
-    if (!blocks->slots_) return nullptr;
+    if (!blocks->slots_ || !blocks->offered_) return nullptr;
     r.files[fileId] = blocks;
     blocks->registered_ = true;
     return blocks;
@@ -104,6 +105,8 @@ const SharedBlock* SharedBlocks::Publish(uint32_t record, uint32_t start,
   if (record >= records_ || length <= 0) return nullptr;
   if (const SharedBlock* there = slots_[record].load(std::memory_order_acquire))
     return there->start == start && there->length == length ? there : nullptr;
+  if (offered_[record].exchange(1, std::memory_order_relaxed) == 0)
+    return nullptr;
   std::unique_ptr<SharedBlock> block(new (std::nothrow) SharedBlock);
   if (block)
     block->bytes.reset(new (std::nothrow) unsigned char[static_cast<size_t>(length)]);

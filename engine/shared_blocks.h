@@ -47,8 +47,11 @@ class SharedBlocks {
   const SharedBlock* Find(uint32_t record, uint32_t start,
                           int32_t length) const;
   // Copies the block's bytes, indexes them and publishes them for record
-  // number record. The block published (another engine's, if one came
-  // first), or null when the budget is spent or memory runs out.
+  // number record, when some engine offered the block before (a block used
+  // once, as by a program that looks up a batch of words and ends, is not
+  // worth the memory). The block published (another engine's, if one came
+  // first), or null: offered for the first time, the budget spent, memory
+  // run out.
   const SharedBlock* Publish(uint32_t record, uint32_t start, int32_t length,
                              const unsigned char* bytes);
 
@@ -58,6 +61,8 @@ class SharedBlocks {
   const uint64_t fileId_;
   const uint32_t records_;
   const std::unique_ptr<std::atomic<const SharedBlock*>[]> slots_;
+  // Whether each record's block was offered before.
+  const std::unique_ptr<std::atomic<uint8_t>[]> offered_;
   bool registered_ = false;  // whether other engines may find these
   // What this file's blocks take of the budget, given back with them.
   std::atomic<uint64_t> charged_{0};

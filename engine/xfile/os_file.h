@@ -63,6 +63,18 @@ class OsFile {
   }
 };
 
+// Memory for a file's cache: address space reserved at once and given
+// real memory a part at a time. Reserve gives null when the space cannot
+// be had; Commit must succeed before a part is first written; Release
+// gives back the whole reservation. AdviseLargePages asks that parts not
+// yet touched come in large pages where the system offers them: touching
+// fresh memory a small page at a time can cost more than reading the file,
+// while a large page takes memory a small part would not need.
+void* ReserveCacheMemory(size_t bytes);
+bool CommitCacheMemory(void* at, size_t bytes);
+void AdviseLargePages(void* base, size_t bytes);
+void ReleaseCacheMemory(void* base, size_t bytes);
+
 // Opens path for reading. Null when it cannot be opened or is not a
 // regular file (a folder, a device, a pipe or a socket never holds a
 // body), and when memory runs out.

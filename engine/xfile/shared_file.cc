@@ -48,19 +48,26 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-struct SharedFile::Page {
-  uint32_t length;  // the bytes of the page that the file held
-  unsigned char bytes[kPageSize];
-};
-
 SharedFile::SharedFile(std::unique_ptr<OsFile> file,
                        const FileIdentity& identity)
     : file_(std::move(file)),
       identity_(identity),
       id_(g_lastId.fetch_add(1, std::memory_order_relaxed) + 1),
       pageCount_((std::min(identity.size, kCachedRange) + kPageSize - 1) /
-                 kPageSize),
-      pages_(new (std::nothrow) std::atomic<const Page*>[pageCount_]()) {}
+                 kPageSize) {
+  if (pageCount_ == 0) return;
+  state_.reset(new (std::nothrow) std::atomic<uint8_t>[pageCount_]());
+  bytes_.reset(new (std::nothrow) unsigned char*[pageCount_]());
+  length_.reset(new (std::nothrow) uint32_t[pageCount_]());
+  if (state_ && bytes_ && length_)
+    firstPages_ = static_cast<unsigned char*>(
+        ReserveCacheMemory(kPagesBeforeLargePages * kPageSize));
+  if (firstPages_ == nullptr) {
+    state_.reset();
+    bytes_.reset();
+    length_.reset();
+  }
+}
 
 SharedFile::~SharedFile() {
   if (registered_) {
@@ -74,41 +81,64 @@ SharedFile::~SharedFile() {
       // The entry stays, expired; the next open of the file replaces it.
     }
   }
-  if (!pages_) return;
-  uint64_t cached = 0;
-  for (uint64_t i = 0; i < pageCount_; ++i) {
-    const Page* page = pages_[i].load(std::memory_order_relaxed);
-    if (page != nullptr) {
-      delete page;
-      ++cached;
-    }
-  }
-  ReleasePages(cached);
+  if (firstPages_ == nullptr) return;
+  uint64_t kept = 0;
+  for (uint64_t i = 0; i < pageCount_; ++i)
+    if (state_[i].load(std::memory_order_relaxed) == kKept) ++kept;
+  ReleasePages(kept);
+  ReleaseCacheMemory(firstPages_, kPagesBeforeLargePages * kPageSize);
+  ReleaseCacheMemory(allPages_.load(std::memory_order_relaxed),
+                     static_cast<size_t>(pageCount_ * kPageSize));
 }
 
-const SharedFile::Page* SharedFile::Fill(uint64_t index) {
-  if (!ReservePage()) return nullptr;
-  Page* page = new (std::nothrow) Page;
-  if (page == nullptr) {
-    ReleasePages(1);
-    return nullptr;
+unsigned char* SharedFile::PlaceFor(uint64_t index) {
+  const uint64_t first = firstUsed_.fetch_add(1, std::memory_order_relaxed);
+  if (first < kPagesBeforeLargePages) return firstPages_ + first * kPageSize;
+  unsigned char* all = allPages_.load(std::memory_order_acquire);
+  if (all == nullptr) {
+    const size_t bytes = static_cast<size_t>(pageCount_ * kPageSize);
+    auto* reserved = static_cast<unsigned char*>(ReserveCacheMemory(bytes));
+    if (reserved == nullptr) return nullptr;
+    // Untouched, the whole reservation can come in large pages.
+    AdviseLargePages(reserved, bytes);
+    if (allPages_.compare_exchange_strong(all, reserved,
+                                          std::memory_order_acq_rel,
+                                          std::memory_order_acquire)) {
+      all = reserved;
+    } else {
+      ReleaseCacheMemory(reserved, bytes);  // another thread's is in place
+    }
   }
+  return all + index * kPageSize;
+}
+
+bool SharedFile::Fill(uint64_t index) {
+  uint8_t empty = kEmpty;
+  // One thread reads a page in; others meanwhile read from the file.
+  if (!state_[index].compare_exchange_strong(empty, kFilling,
+                                             std::memory_order_acquire))
+    return state_[index].load(std::memory_order_acquire) == kKept;
   const uint64_t start = index * kPageSize;
   const uint32_t want =
       static_cast<uint32_t>(std::min<uint64_t>(kPageSize, identity_.size - start));
-  page->length = file_->ReadFully(page->bytes, start, want);
-  // A page that comes short (the file shrank, or a read failed) is not
-  // kept: the next read asks the file again.
-  const Page* expected = nullptr;
-  if (page->length < want ||
-      !pages_[index].compare_exchange_strong(expected, page,
-                                             std::memory_order_acq_rel,
-                                             std::memory_order_acquire)) {
-    delete page;
-    ReleasePages(1);
-    return expected;  // another thread's page, or null
+  bool kept = false;
+  if (ReservePage()) {
+    unsigned char* place = PlaceFor(index);
+    uint32_t got = 0;
+    if (place != nullptr && CommitCacheMemory(place, kPageSize))
+      got = file_->ReadFully(place, start, want);
+    // A page that comes short (the file shrank, or a read failed) is not
+    // kept: the next read asks the file again.
+    kept = got == want;
+    if (kept) {
+      bytes_[index] = place;
+      length_[index] = got;
+    } else {
+      ReleasePages(1);
+    }
   }
-  return page;
+  state_[index].store(kept ? kKept : kEmpty, std::memory_order_release);
+  return kept;
 }
 
 uint32_t SharedFile::Read(unsigned char* dest, uint64_t offset,
@@ -121,20 +151,21 @@ uint32_t SharedFile::Read(unsigned char* dest, uint64_t offset,
     const uint64_t index = at / kPageSize;
     const uint32_t within = static_cast<uint32_t>(at % kPageSize);
     const uint32_t want = std::min(count - done, kPageSize - within);
-    const Page* page = nullptr;
-    if (pages_ && index < pageCount_) {
-      page = pages_[index].load(std::memory_order_acquire);
-      if (page == nullptr) page = Fill(index);
+    bool kept = false;
+    if (firstPages_ != nullptr && index < pageCount_) {
+      kept = state_[index].load(std::memory_order_acquire) == kKept ||
+             Fill(index);
     }
-    if (page == nullptr) {
+    if (!kept) {
       const uint32_t got = file_->ReadFully(dest + done, at, want);
       done += got;
       if (got < want) break;
       continue;
     }
-    if (within >= page->length) break;
-    const uint32_t n = std::min(want, page->length - within);
-    std::memcpy(dest + done, page->bytes + within, n);
+    const uint32_t length = length_[index];
+    if (within >= length) break;
+    const uint32_t n = std::min(want, length - within);
+    std::memcpy(dest + done, bytes_[index] + within, n);
     done += n;
     if (n < want) break;
   }
@@ -155,9 +186,9 @@ std::shared_ptr<SharedFile> OpenSharedFile(const char* path) {
       if (std::shared_ptr<SharedFile> open = it->second.lock()) return open;
     }
     std::shared_ptr<SharedFile> file(new SharedFile(std::move(os), identity));
-    // Without room for its page table the file is read at each request,
-    // and kept to this handle.
-    if (file->pages_) {
+    // Without room for its cache the file is read at each request, and
+    // kept to this handle.
+    if (file->firstPages_ != nullptr) {
       r.files[identity] = file;
       file->registered_ = true;
     }

@@ -28,6 +28,10 @@ constexpr uint32_t kPageSize = 16 * 1024;
 // read, while a huge file named by mistake costs no more than this.
 constexpr uint64_t kDefaultCacheBudget = 64u << 20;
 
+// A file keeps this many pages in memory of small pages; the pages it
+// keeps after them are in memory that takes large pages.
+constexpr uint64_t kPagesBeforeLargePages = 64;
+
 class SharedFile {
  public:
   ~SharedFile();
@@ -46,23 +50,38 @@ class SharedFile {
   uint64_t id() const { return id_; }
 
  private:
-  struct Page;
   friend std::shared_ptr<SharedFile> OpenSharedFile(const char* path);
 
+  // States of a page.
+  static constexpr uint8_t kEmpty = 0;
+  static constexpr uint8_t kFilling = 1;
+  static constexpr uint8_t kKept = 2;
+
   SharedFile(std::unique_ptr<OsFile> file, const FileIdentity& identity);
-  // Reads page index into the cache: the page, or null when it cannot be
-  // cached (the budget is spent, memory runs out, the read comes short).
-  const Page* Fill(uint64_t index);
+  // Reads page index into the cache; false when it is not kept (another
+  // thread is reading it, the budget is spent, memory runs out, the read
+  // comes short).
+  bool Fill(uint64_t index);
+  // Where page index is to be kept: the first pages of a file in memory of
+  // small pages, the others, once the file is read in many places, in
+  // memory that takes large pages. Null when no memory can be had.
+  unsigned char* PlaceFor(uint64_t index);
 
   const std::unique_ptr<OsFile> file_;
   const FileIdentity identity_;
   const uint64_t id_;
   const uint64_t pageCount_;
-  // One entry per page of the file (of its first 4 GiB and some), null
-  // until the page is cached; null
-  // as a whole when it could not be allocated (every read then goes to
-  // the file).
-  const std::unique_ptr<std::atomic<const Page*>[]> pages_;
+  // Each page of the file (of its first 4 GiB and some): its state, where
+  // its bytes are once kept and how many they are. Null when the tables
+  // could not be had: every read then goes to the file.
+  std::unique_ptr<std::atomic<uint8_t>[]> state_;
+  std::unique_ptr<unsigned char*[]> bytes_;
+  std::unique_ptr<uint32_t[]> length_;
+  // The memory the pages are kept in: room for the first few pages, and
+  // room for every page at its own place, reserved when first needed.
+  unsigned char* firstPages_ = nullptr;
+  std::atomic<uint64_t> firstUsed_{0};
+  std::atomic<unsigned char*> allPages_{nullptr};
   bool registered_ = false;  // whether other opens may find this one
 };
 

@@ -2,6 +2,7 @@
 // from several threads need no lock.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,29 @@ class PosixFile final : public OsFile {
 };
 
 }  // namespace
+
+void* ReserveCacheMemory(size_t bytes) {
+  void* base = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return base == MAP_FAILED ? nullptr : base;
+}
+
+void AdviseLargePages(void* base, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  // A system without large pages, or that refuses, keeps small ones.
+  ::madvise(base, bytes, MADV_HUGEPAGE);
+#else
+  (void)base;
+  (void)bytes;
+#endif
+}
+
+// Anonymous memory is given pages when first touched.
+bool CommitCacheMemory(void*, size_t) { return true; }
+
+void ReleaseCacheMemory(void* base, size_t bytes) {
+  if (base != nullptr) ::munmap(base, bytes);
+}
 
 std::unique_ptr<OsFile> OpenOsFile(const char* path) {
   int fd;

@@ -47,6 +47,21 @@ class WinFile final : public OsFile {
 
 }  // namespace
 
+void* ReserveCacheMemory(size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+}
+
+bool CommitCacheMemory(void* at, size_t bytes) {
+  return VirtualAlloc(at, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+// Large pages on Windows need a privilege a host seldom has: small ones.
+void AdviseLargePages(void*, size_t) {}
+
+void ReleaseCacheMemory(void* base, size_t) {
+  if (base != nullptr) VirtualFree(base, 0, MEM_RELEASE);
+}
+
 std::unique_ptr<OsFile> OpenOsFile(const char* path) {
   // Others may go on reading, writing, renaming or deleting the file while
   // it is open here; this handle keeps reading the file it opened.
