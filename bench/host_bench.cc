@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"
+#include "tests/reference/reference_engine.h"
 
 namespace lexora::bench {
 namespace {
@@ -86,8 +88,27 @@ std::unique_ptr<MapDictionary> OpenMap(Dict d) {
   return map ? std::make_unique<MapDictionary>(map) : nullptr;
 }
 
+// The component over the reference engine: the straightforward path
+// (every look-up resolves twice and reads its blocks again, by positional
+// reads of the file), to show what the engine's own work saves.
+class StraightforwardDictionary : public CDictionary {
+ protected:
+  CDictEngineBase* CreateEngine() override {
+    return new (std::nothrow) CReferenceEngine;
+  }
+};
+
 template <typename Object>
 std::unique_ptr<Object> OpenObject(Dict d);
+template <>
+std::unique_ptr<StraightforwardDictionary> OpenObject<StraightforwardDictionary>(
+    Dict d) {
+  auto object = std::make_unique<StraightforwardDictionary>();
+  BSTR path = PathBstr(d);
+  const HRESULT hr = object->Open(path);
+  SysFreeString(path);
+  return hr == S_OK ? std::move(object) : nullptr;
+}
 template <>
 std::unique_ptr<CDictionary> OpenObject<CDictionary>(Dict d) {
   KeepOpen(d);
@@ -141,6 +162,12 @@ void BM_Host(benchmark::State& state, Dict d, const char* list) {
 void BM_Map(benchmark::State& state, Dict d, const char* list) {
   HostLoop<MapDictionary>(state, d, list);
 }
+
+void BM_Straightforward(benchmark::State& state, Dict d, const char* list) {
+  HostLoop<StraightforwardDictionary>(state, d, list);
+}
+BENCHMARK_CAPTURE(BM_Straightforward, Default_stored, Dict::kDefault, "stored");
+BENCHMARK_CAPTURE(BM_Straightforward, Default_crowded, Dict::kDefault, "crowded");
 
 // Registered as BM_Host/Default_stored, BM_Map/Default_stored and so on.
 #define HOST_PAIR(dict, list)                                        \

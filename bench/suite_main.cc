@@ -175,6 +175,15 @@ void HostRows(Table& t, const CollectingReporter& r, const std::string& dict) {
     const double a = NanosPerOp(ours), b = NanosPerOp(map);
     t.Ratio(k.what + std::string(" (vs map)"), Time(a), Time(b), a / b, k.goal);
   }
+  for (const char* list : {"stored", "crowded"}) {
+    const auto* ours = r.Find("BM_Host/" + dict + "_" + list);
+    const auto* plain = r.Find("BM_Straightforward/" + dict + "_" + list);
+    if (ours == nullptr || plain == nullptr) continue;
+    const double a = NanosPerOp(ours), b = NanosPerOp(plain);
+    t.Ratio(std::string(list == std::string("stored") ? "stored word" : "crowded-key word") +
+                " (vs the straightforward path, the reference engine)",
+            Time(a), Time(b), a / b, 0);
+  }
   const auto* crowded = r.Find("BM_Host/" + dict + "_crowded");
   const auto* stored = r.Find("BM_Host/" + dict + "_stored");
   if (crowded != nullptr && stored != nullptr) {
