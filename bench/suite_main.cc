@@ -23,6 +23,10 @@ namespace {
 // Every run, by name, as the console reporter also shows it.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the output is read in files and logs as often as on a
+  // terminal.
+  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Iteration && !r.error_occurred)

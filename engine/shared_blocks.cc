@@ -42,10 +42,26 @@ Registry& TheRegistry() {
 }  // namespace
 
 SharedBlocks::SharedBlocks(uint64_t fileId, uint32_t records)
-    : fileId_(fileId),
-      records_(records),
-      slots_(new (std::nothrow) std::atomic<const SharedBlock*>[records]()),
-      offered_(new (std::nothrow) std::atomic<uint8_t>[records]()) {}
+    : fileId_(fileId), records_(records) {}
+
+bool SharedBlocks::MakeTables() {
+  if (slots_.load(std::memory_order_acquire) != nullptr) return true;
+  try {
+    std::lock_guard<std::mutex> lock(tablesMutex_);
+    if (slots_.load(std::memory_order_relaxed) != nullptr) return true;
+    offered_.reset(new (std::nothrow) std::atomic<uint8_t>[records_]());
+    auto* slots = new (std::nothrow) std::atomic<const SharedBlock*>[records_]();
+    if (!offered_ || slots == nullptr) {
+      offered_.reset();
+      delete[] slots;
+      return false;
+    }
+    slots_.store(slots, std::memory_order_release);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 SharedBlocks::~SharedBlocks() {
   if (registered_) {
@@ -58,9 +74,10 @@ SharedBlocks::~SharedBlocks() {
       // The entry stays, expired; the next open of the file replaces it.
     }
   }
-  if (slots_) {
+  if (auto* slots = slots_.load(std::memory_order_relaxed)) {
     for (uint32_t i = 0; i < records_; ++i)
-      delete slots_[i].load(std::memory_order_relaxed);
+      delete slots[i].load(std::memory_order_relaxed);
+    delete[] slots;
   }
   Release(charged_.load(std::memory_order_relaxed));
 }
@@ -82,7 +99,6 @@ std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,
       if (other) return other->records_ == records ? other : nullptr;
     }
     std::shared_ptr<SharedBlocks> blocks(new SharedBlocks(fileId, records));
-    if (!blocks->slots_ || !blocks->offered_) return nullptr;
     r.files[fileId] = blocks;
     blocks->registered_ = true;
     return blocks;
@@ -93,8 +109,9 @@ std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,
 
 const SharedBlock* SharedBlocks::Find(uint32_t record, uint32_t start,
                                       int32_t length) const {
-  if (record >= records_) return nullptr;
-  const SharedBlock* b = slots_[record].load(std::memory_order_acquire);
+  const auto* slots = slots_.load(std::memory_order_acquire);
+  if (slots == nullptr || record >= records_) return nullptr;
+  const SharedBlock* b = slots[record].load(std::memory_order_acquire);
   if (b == nullptr || b->start != start || b->length != length) return nullptr;
   return b;
 }
@@ -102,8 +119,9 @@ const SharedBlock* SharedBlocks::Find(uint32_t record, uint32_t start,
 const SharedBlock* SharedBlocks::Publish(uint32_t record, uint32_t start,
                                          int32_t length,
                                          const unsigned char* bytes) {
-  if (record >= records_ || length <= 0) return nullptr;
-  if (const SharedBlock* there = slots_[record].load(std::memory_order_acquire))
+  if (record >= records_ || length <= 0 || !MakeTables()) return nullptr;
+  auto* slots = slots_.load(std::memory_order_acquire);
+  if (const SharedBlock* there = slots[record].load(std::memory_order_acquire))
     return there->start == start && there->length == length ? there : nullptr;
   if (offered_[record].exchange(1, std::memory_order_relaxed) == 0)
     return nullptr;
@@ -118,7 +136,7 @@ const SharedBlock* SharedBlocks::Publish(uint32_t record, uint32_t start,
   const uint64_t cost = static_cast<uint64_t>(length) + block->index.MemoryBytes();
   if (!Charge(cost)) return nullptr;
   const SharedBlock* expected = nullptr;
-  if (!slots_[record].compare_exchange_strong(expected, block.get(),
+  if (!slots[record].compare_exchange_strong(expected, block.get(),
                                               std::memory_order_acq_rel,
                                               std::memory_order_acquire)) {
     Release(cost);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "engine/block_index.h"
 
@@ -58,11 +59,17 @@ class SharedBlocks {
  private:
   SharedBlocks(uint64_t fileId, uint32_t records);
 
+  // The tables below, made on the first offer: an engine that only opens
+  // the file, or reads a few blocks, touches no memory for them.
+  bool MakeTables();
+
   const uint64_t fileId_;
   const uint32_t records_;
-  const std::unique_ptr<std::atomic<const SharedBlock*>[]> slots_;
+  std::mutex tablesMutex_;  // making the tables only
+  // One entry per record: its published block, null until then.
+  std::atomic<std::atomic<const SharedBlock*>*> slots_{nullptr};
   // Whether each record's block was offered before.
-  const std::unique_ptr<std::atomic<uint8_t>[]> offered_;
+  std::unique_ptr<std::atomic<uint8_t>[]> offered_;
   bool registered_ = false;  // whether other engines may find these
   // What this file's blocks take of the budget, given back with them.
   std::atomic<uint64_t> charged_{0};

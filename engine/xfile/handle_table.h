@@ -47,7 +47,9 @@ class HandleTable {
   static constexpr uint32_t kChunks = 64;  // 65,536 slots
 
   // state: generation (bits 48-63), open (bit 32), readers (bits 0-31).
-  struct Slot {
+  // A cache line each: threads reading through handles of their own never
+  // write a line another's handle is on.
+  struct alignas(64) Slot {
     std::atomic<uint64_t> state{uint64_t{1} << 48};
     Body* body = nullptr;
   };

@@ -59,14 +59,16 @@ SharedFile::SharedFile(std::unique_ptr<OsFile> file,
   state_.reset(new (std::nothrow) std::atomic<uint8_t>[pageCount_]());
   bytes_.reset(new (std::nothrow) unsigned char*[pageCount_]());
   length_.reset(new (std::nothrow) uint32_t[pageCount_]());
-  if (state_ && bytes_ && length_)
-    firstPages_ = static_cast<unsigned char*>(
-        ReserveCacheMemory(kPagesBeforeLargePages * kPageSize));
-  if (firstPages_ == nullptr) {
+  if (!state_ || !bytes_ || !length_) {
     state_.reset();
     bytes_.reset();
     length_.reset();
   }
+}
+
+bool SharedFile::InAllPages(const unsigned char* p) const {
+  const unsigned char* all = allPages_.load(std::memory_order_relaxed);
+  return all != nullptr && p >= all && p < all + pageCount_ * kPageSize;
 }
 
 SharedFile::~SharedFile() {
@@ -81,19 +83,21 @@ SharedFile::~SharedFile() {
       // The entry stays, expired; the next open of the file replaces it.
     }
   }
-  if (firstPages_ == nullptr) return;
+  if (!state_) return;
   uint64_t kept = 0;
-  for (uint64_t i = 0; i < pageCount_; ++i)
-    if (state_[i].load(std::memory_order_relaxed) == kKept) ++kept;
+  for (uint64_t i = 0; i < pageCount_; ++i) {
+    if (state_[i].load(std::memory_order_relaxed) != kKept) continue;
+    ++kept;
+    if (!InAllPages(bytes_[i])) delete[] bytes_[i];
+  }
   ReleasePages(kept);
-  ReleaseCacheMemory(firstPages_, kPagesBeforeLargePages * kPageSize);
   ReleaseCacheMemory(allPages_.load(std::memory_order_relaxed),
                      static_cast<size_t>(pageCount_ * kPageSize));
 }
 
 unsigned char* SharedFile::PlaceFor(uint64_t index) {
-  const uint64_t first = firstUsed_.fetch_add(1, std::memory_order_relaxed);
-  if (first < kPagesBeforeLargePages) return firstPages_ + first * kPageSize;
+  if (firstUsed_.fetch_add(1, std::memory_order_relaxed) < kPagesBeforeLargePages)
+    return new (std::nothrow) unsigned char[kPageSize];
   unsigned char* all = allPages_.load(std::memory_order_acquire);
   if (all == nullptr) {
     const size_t bytes = static_cast<size_t>(pageCount_ * kPageSize);
@@ -125,7 +129,7 @@ bool SharedFile::Fill(uint64_t index) {
   if (ReservePage()) {
     unsigned char* place = PlaceFor(index);
     uint32_t got = 0;
-    if (place != nullptr && CommitCacheMemory(place, kPageSize))
+    if (place != nullptr && (!InAllPages(place) || CommitCacheMemory(place, kPageSize)))
       got = file_->ReadFully(place, start, want);
     // A page that comes short (the file shrank, or a read failed) is not
     // kept: the next read asks the file again.
@@ -134,6 +138,7 @@ bool SharedFile::Fill(uint64_t index) {
       bytes_[index] = place;
       length_[index] = got;
     } else {
+      if (!InAllPages(place)) delete[] place;
       ReleasePages(1);
     }
   }
@@ -152,7 +157,7 @@ uint32_t SharedFile::Read(unsigned char* dest, uint64_t offset,
     const uint32_t within = static_cast<uint32_t>(at % kPageSize);
     const uint32_t want = std::min(count - done, kPageSize - within);
     bool kept = false;
-    if (firstPages_ != nullptr && index < pageCount_) {
+    if (state_ && index < pageCount_) {
       kept = state_[index].load(std::memory_order_acquire) == kKept ||
              Fill(index);
     }
@@ -188,7 +193,7 @@ std::shared_ptr<SharedFile> OpenSharedFile(const char* path) {
     std::shared_ptr<SharedFile> file(new SharedFile(std::move(os), identity));
     // Without room for its cache the file is read at each request, and
     // kept to this handle.
-    if (file->firstPages_ != nullptr) {
+    if (file->state_) {
       r.files[identity] = file;
       file->registered_ = true;
     }

@@ -28,8 +28,8 @@ constexpr uint32_t kPageSize = 16 * 1024;
 // read, while a huge file named by mistake costs no more than this.
 constexpr uint64_t kDefaultCacheBudget = 64u << 20;
 
-// A file keeps this many pages in memory of small pages; the pages it
-// keeps after them are in memory that takes large pages.
+// A file keeps this many pages in memory from the heap; the pages it keeps
+// after them are in memory that takes large pages.
 constexpr uint64_t kPagesBeforeLargePages = 64;
 
 class SharedFile {
@@ -77,11 +77,13 @@ class SharedFile {
   std::unique_ptr<std::atomic<uint8_t>[]> state_;
   std::unique_ptr<unsigned char*[]> bytes_;
   std::unique_ptr<uint32_t[]> length_;
-  // The memory the pages are kept in: room for the first few pages, and
-  // room for every page at its own place, reserved when first needed.
-  unsigned char* firstPages_ = nullptr;
+  // The memory the pages are kept in: the first few each from the heap
+  // (where a program that opens and closes files again and again finds the
+  // same memory again), then room for every page at its own place,
+  // reserved when first needed.
   std::atomic<uint64_t> firstUsed_{0};
   std::atomic<unsigned char*> allPages_{nullptr};
+  bool InAllPages(const unsigned char* p) const;
   bool registered_ = false;  // whether other opens may find this one
 };
 
