@@ -22,7 +22,7 @@ const BenchDictionary& Dictionary(int count);
 // A kind-1 dictionary at the format's limits: 65,535 keys (as many
 // sub-index records as the header can count), three keys whose blocks are
 // exactly 131,071 bytes (the largest block that fits the block buffer;
-// the first of them holds over 5,000 short head words), and 26 letter
+// the first of them holds nearly 5,000 short head words), and 26 letter
 // sections of exactly 65,535 bytes, filled with extended texts of up to
 // 4,095 bytes.
 struct LimitsDictionary {
