@@ -55,25 +55,22 @@ uint16_t CDictEngine::LocateBlock(const char* word, uint32_t* start,
     if (++j >= limit) return DICT_ERR_NOTFOUND;
   }
   int32_t n = BucketRecordCount(m_BucketTable, j);
-  std::unique_ptr<unsigned char[]> records;
-  uint16_t result = ReadBucketRecords(m_hBody, m_dwSubIndexStart,
-                                      m_BucketTable[j], n, &records);
+  const unsigned char* records = nullptr;
+  uint16_t result = RecordsOf(j, n, &records);
   if (result != DICT_OK) return result;
 
   int32_t chosen = 0;  // a later bucket's first block
   if (j == own) {
-    chosen = FindKeyMatch(records.get(), n, key);
-    if (chosen < 0) chosen = FindOrderedChoice(records.get(), n, key);
+    chosen = FindKeyMatch(records, n, key);
+    if (chosen < 0) chosen = FindOrderedChoice(records, n, key);
     if (chosen < 0) {
       // Nothing in the key's bucket sorts after the word: the first block
       // of the next bucket that has one.
-      records.reset();
       do {
         if (++j >= limit) return DICT_ERR_NOTFOUND;
       } while (BucketRecordCount(m_BucketTable, j) <= 0);
       n = BucketRecordCount(m_BucketTable, j);
-      result = ReadBucketRecords(m_hBody, m_dwSubIndexStart, m_BucketTable[j],
-                                 n, &records);
+      result = RecordsOf(j, n, &records);
       if (result != DICT_OK) return result;
       chosen = 0;
     }
@@ -81,8 +78,10 @@ uint16_t CDictEngine::LocateBlock(const char* word, uint32_t* start,
 
   uint32_t blockStart = 0;
   int32_t blockLength = 0;
-  GetRecordBlock(records.get() + kRecord * static_cast<size_t>(chosen),
+  GetRecordBlock(records + kRecord * static_cast<size_t>(chosen),
                  &blockStart, &blockLength, chosen, j);
+  m_LocatedRecord = static_cast<uint32_t>(m_BucketTable[j]) +
+                    static_cast<uint32_t>(chosen);
   *start = blockStart;
   *length = blockLength;
   *end = blockStart + static_cast<uint32_t>(blockLength);
@@ -101,16 +100,15 @@ uint16_t CDictEngine::LocateListBlock(const char* word, uint32_t* start,
   // or a bucket without it has no block for the word.
   const int32_t n = BucketRecordCount(m_BucketTable, j);
   if (n <= 0) return DICT_ERR_NOTFOUND;
-  std::unique_ptr<unsigned char[]> records;
-  const uint16_t result = ReadBucketRecords(m_hBody, m_dwSubIndexStart,
-                                            m_BucketTable[j], n, &records);
+  const unsigned char* records = nullptr;
+  const uint16_t result = RecordsOf(j, n, &records);
   if (result != DICT_OK) return result;
-  const int32_t i = FindKeyMatch(records.get(), n, key);
+  const int32_t i = FindKeyMatch(records, n, key);
   if (i < 0) return DICT_ERR_NOTFOUND;
 
   uint32_t blockStart = 0;
   int32_t blockLength = 0;
-  GetRecordBlock(records.get() + kRecord * static_cast<size_t>(i), &blockStart,
+  GetRecordBlock(records + kRecord * static_cast<size_t>(i), &blockStart,
                  &blockLength, i, j);
   *start = blockStart;
   *length = blockLength;

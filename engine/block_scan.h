@@ -64,18 +64,18 @@ inline bool BlockFits(int32_t length) {
 }
 
 // Reads the located block [start, start + length) whole into the block
-// buffer. Its bytes are zeroed first, so that a short read leaves nothing
-// stale to be scanned. Returns 0, DICT_ERR_PARAM without a block buffer,
-// or DICT_ERR_NOTFOUND for a block that does not fit or a failed read.
+// buffer. What a short read does not deliver is zeroed, so that nothing
+// stale is scanned. Returns 0, DICT_ERR_PARAM without a block buffer, or
+// DICT_ERR_NOTFOUND for a block that does not fit or a failed read.
 inline uint16_t ReadBlock(uint32_t body, unsigned char* blockBuffer,
                           uint32_t start, int32_t length) {
   if (blockBuffer == nullptr) return DICT_ERR_PARAM;
   if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
-  std::memset(blockBuffer, 0, static_cast<size_t>(length));
-  if (CF_ReadFile(body, blockBuffer, start, static_cast<uint32_t>(length)) ==
-      0)
-    return DICT_ERR_NOTFOUND;
-  return DICT_OK;
+  const uint32_t want = static_cast<uint32_t>(length);
+  uint32_t got = CF_ReadFile(body, blockBuffer, start, want);
+  if (got > want) got = want;
+  std::memset(blockBuffer + got, 0, want - got);
+  return got == 0 ? DICT_ERR_NOTFOUND : DICT_OK;
 }
 
 inline bool IsAsciiLetter(unsigned char c) {
@@ -99,10 +99,10 @@ inline bool NextBlockEntry(const unsigned char* block, int32_t size,
   if (*pos < 0 || size <= 0) return false;
   size_t p = static_cast<size_t>(*pos);
   EntryRecord e;
-  const EntryDamage damage =
-      DecodeEntry(block, static_cast<size_t>(size), &p, &e);
-  if (damage != EntryDamage::kNone &&
-      damage != EntryDamage::kLinkWithoutOffset)
+  // The body plays no part in a scan: a body too short for its link is
+  // read as plain text wherever it is read.
+  if (DecodeEntryHead(block, static_cast<size_t>(size), &p, &e) !=
+      EntryDamage::kNone)
     return false;
   entry->headWord = e.headWord;
   entry->hl = e.headWordSize;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -62,6 +63,8 @@ CDictEngine::CDictEngine()
 CDictEngine::~CDictEngine() { CDictEngine::Close(); }
 
 uint16_t CDictEngine::Close() {
+  ForgetKept();
+  m_pSharedBlocks.reset();
   delete[] m_pBlockBuffer;
   m_pBlockBuffer = nullptr;
   if (m_hBody != 0) CF_FreeFile(m_hBody);
@@ -74,14 +77,24 @@ uint16_t CDictEngine::Open(const char* path) {
   const uint16_t result = OpenDictionary(path);
   // After a failed open every bucket counts as empty, so lookups and list
   // builds fail without reading anything the failed open left half-filled.
-  if (result != DICT_OK) std::memset(m_BucketTable, 0, sizeof(m_BucketTable));
+  if (result != DICT_OK) {
+    std::memset(m_BucketTable, 0, sizeof(m_BucketTable));
+    return result;
+  }
+  // Engines on the same file share its large blocks; record numbers lie
+  // below the largest bucket table entry.
+  uint32_t records = 0;
+  for (uint16_t first : m_BucketTable) records = std::max<uint32_t>(records, first);
+  m_pSharedBlocks = SharedBlocks::ForFile(CF_FileId(m_hBody), records);
   return result;
 }
 
 uint16_t CDictEngine::OpenDictionary(const char* path) {
   CDictEngine::Close();
 
-  m_pBlockBuffer = new (std::nothrow) unsigned char[DICT_BLOCK_BUFFER_SIZE]();
+  // Its bytes are written by each block read before they are looked at, so
+  // the buffer is not cleared: pages no block reaches are never touched.
+  m_pBlockBuffer = new (std::nothrow) unsigned char[DICT_BLOCK_BUFFER_SIZE];
   m_hBody = 0;
   m_pWordList = nullptr;
   m_bExtendedText = 1;

@@ -5,12 +5,25 @@
 // order is part of the contract with the component) and gives each a
 // default; CDictEngine implements them for the indexed dictionary format.
 // An engine is used by one thread at a time and takes no locks.
+//
+// CDictEngine does each piece of work once: it keeps the block it read
+// last (and, for a block scanned again and again, an index of its
+// entries), the sub-index records of the bucket it read last, and the
+// outcome of the word it looked up last, so that the size call, the fill
+// call and the existence check before them cost one look-up. What it
+// keeps follows from the open file alone, and Open and Close drop it;
+// every answer is the one the straightforward path gives for a file that
+// is left unchanged while it is open (one changed meanwhile gives the
+// answers of a damaged file, never a read outside a buffer).
 #ifndef LEXORA_ENGINE_DICT_ENGINE_H_
 #define LEXORA_ENGINE_DICT_ENGINE_H_
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/block_index.h"
 #include "engine/format.h"
+#include "engine/shared_blocks.h"
 
 namespace lexora::engine {
 struct BlockEntry;
@@ -143,6 +156,90 @@ class CDictEngine : public CDictEngineBase {
   // not fit, 0 with no list when the build fails.
   int StepToBlock(int32_t bucket, int32_t position, bool backwards,
                   char** word);
+
+  // What the engine keeps between calls.
+  //
+  // The block in the block buffer, as LoadBlock read it, and how often it
+  // was scanned since.
+  struct LoadedBlock {
+    bool valid = false;
+    uint32_t start = 0;
+    int32_t length = 0;
+    int scans = 0;
+  };
+  // The entry the last FindHeadWord took in the loaded block, when it took
+  // it whole and it has the query's key.
+  struct FoundEntry {
+    bool valid = false;
+    uint32_t blockStart = 0;  // the block, as ResolveHeadWord located it
+    int32_t blockLength = 0;
+    uint32_t offset = 0;  // of its head word from the block's start
+    uint8_t hl = 0;
+    uint16_t contentLess1 = 0;
+  };
+  // The sub-index records of the bucket read last (and the one after).
+  struct BucketRecords {
+    int32_t bucket = -1;
+    int32_t count = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+  };
+  // The word looked up last: the head word it resolved to and, once a
+  // flag accepted that, the head word's records (built with the extended
+  // text switch as it then stood).
+  struct LastLookup {
+    static constexpr size_t kWordRoom = 512;
+    static constexpr size_t kRecordRoom = 2 * DICT_REC_HEADER_SIZE +
+                                          DICT_MAX_ENTRY_CONTENT +
+                                          DICT_EXTENDED_WINDOW;
+    bool valid = false;
+    int32_t wordLength = 0;
+    char word[kWordRoom];
+    uint16_t resolved = 0;  // ResolveHeadWord's code
+    int32_t headSize = 0;   // the head word's length + 1
+    char headWord[DICT_MAX_HEAD_WORD + 1];
+    // The entry FindHeadWord took for the word.
+    FoundEntry entry;
+    bool haveRecords = false;
+    int32_t extendedText = 0;
+    uint16_t found = 0;  // the code of finding the records
+    int32_t size = 0;
+    unsigned char records[kRecordRoom];
+  };
+
+  // Reads the block [start, start + length) into the block buffer as
+  // ReadBlock does, unless the buffer holds that block already.
+  uint16_t LoadBlock(uint32_t start, int32_t length);
+  // Makes the block of record number record, at [start, start + length),
+  // the one the scans look at: a shared block when it is large (read and
+  // published first if no engine has), else the block buffer as LoadBlock
+  // leaves it. The codes are LoadBlock's.
+  uint16_t UseBlock(uint32_t record, uint32_t start, int32_t length);
+  // The bytes the scans look at.
+  const unsigned char* ScannedBlock() const {
+    return m_pSharedView != nullptr ? m_pSharedView->bytes.get()
+                                    : m_pBlockBuffer;
+  }
+  // The n records of bucket (and the record after them), read or kept.
+  uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
+  // Locates the head word's block and builds its records into out, as the
+  // look-up's last step does; the code it gives.
+  uint16_t FindRecords(const char* headWord, LastLookup* out);
+  // Drops everything kept; the block buffer's bytes no longer count as
+  // any block's.
+  void ForgetKept();
+
+  LoadedBlock m_LoadedBlock;
+  FoundEntry m_FoundEntry;
+  // The large blocks of the open file, shared with the other engines on it,
+  // and the one the scans look at now instead of the block buffer (set
+  // only while a look-up scans it).
+  std::shared_ptr<lexora::engine::SharedBlocks> m_pSharedBlocks;
+  const lexora::engine::SharedBlock* m_pSharedView = nullptr;
+  // The record number of the block LocateBlock gave last.
+  uint32_t m_LocatedRecord = 0;
+  lexora::engine::BlockIndex m_BlockIndex;
+  BucketRecords m_BucketRecords;
+  LastLookup m_LastLookup;
 
   int32_t m_bExtendedText;
   uint32_t m_hBody;

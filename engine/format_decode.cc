@@ -50,42 +50,11 @@ EntryDamage DecodeEntryBody(const unsigned char* body, size_t size,
 
 EntryDamage DecodeEntry(const unsigned char* block, size_t size, size_t* pos,
                         EntryRecord* entry) {
-  *entry = EntryRecord();
-  entry->offset = *pos;
-  if (block == nullptr || *pos >= size) return EntryDamage::kPastBlock;
-  ByteCursor in(block + *pos, size - *pos);
-
-  uint8_t length = 0;
-  in.GetU8(&length);  // there is at least one byte
-  entry->prefixSize = 1;
-  entry->contentSize = length;
-  if (length == 0) return EntryDamage::kLengthZero;
-  if (length == DICT_LONG_LENGTH) {
-    uint8_t extra = 0;
-    if (!in.GetU8(&extra)) return EntryDamage::kLengthCut;
-    entry->prefixSize = 2;
-    entry->contentSize = DICT_LONG_LENGTH_BASE + size_t{extra};
-  }
-  const unsigned char* content = nullptr;
-  if (!in.GetBytes(entry->contentSize, &content)) return EntryDamage::kPastBlock;
-
-  // From here on the entry's extent is known.
-  *pos = entry->end();
-  ByteCursor c(content, entry->contentSize);
-  c.GetU8(&entry->headWordSize);  // the content is at least one byte
-  if (!c.GetBytes(entry->headWordSize, &entry->headWord))
-    return EntryDamage::kHeadWordPastContent;
-  return DecodeEntryBody(c.data(), c.size(), &entry->body);
-}
-
-bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
-                          size_t index, SubIndexRecord* out) {
-  if (records == nullptr || index >= count) return false;
-  const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * index;
-  out->keyChar3 = r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK;
-  out->keyChar4 = r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK;
-  out->blockOffset = DecodeFixed32(r + DICT_SUBINDEX_BLOCK_OFFSET);
-  return true;
+  const EntryDamage damage = DecodeEntryHead(block, size, pos, entry);
+  if (damage != EntryDamage::kNone) return damage;
+  const unsigned char* body = entry->headWord + entry->headWordSize;
+  return DecodeEntryBody(body, entry->contentSize - 1 - entry->headWordSize,
+                         &entry->body);
 }
 
 bool DecodeBlockRange(const unsigned char* records, size_t count,

@@ -156,6 +156,42 @@ struct EntryRecord {
 EntryDamage DecodeEntryBody(const unsigned char* body, size_t size,
                             EntryBody* out);
 
+// Decodes the length and the head word of the entry that starts at *pos of
+// a block of size bytes, leaving its body undecoded (entry->body stays
+// empty): what a scan over head words needs. Returns kNone, or why the
+// entry is damaged (kLengthZero, kLengthCut, kPastBlock or
+// kHeadWordPastContent); *pos moves as DecodeEntry moves it. Inline, as
+// scans call it for every entry they pass.
+inline EntryDamage DecodeEntryHead(const unsigned char* block, size_t size,
+                                   size_t* pos, EntryRecord* entry) {
+  *entry = EntryRecord();
+  entry->offset = *pos;
+  if (block == nullptr || *pos >= size) return EntryDamage::kPastBlock;
+  ByteCursor in(block + *pos, size - *pos);
+
+  uint8_t length = 0;
+  in.GetU8(&length);  // there is at least one byte
+  entry->prefixSize = 1;
+  entry->contentSize = length;
+  if (length == 0) return EntryDamage::kLengthZero;
+  if (length == DICT_LONG_LENGTH) {
+    uint8_t extra = 0;
+    if (!in.GetU8(&extra)) return EntryDamage::kLengthCut;
+    entry->prefixSize = 2;
+    entry->contentSize = DICT_LONG_LENGTH_BASE + size_t{extra};
+  }
+  const unsigned char* content = nullptr;
+  if (!in.GetBytes(entry->contentSize, &content)) return EntryDamage::kPastBlock;
+
+  // From here on the entry's extent is known.
+  *pos = entry->end();
+  ByteCursor c(content, entry->contentSize);
+  c.GetU8(&entry->headWordSize);  // the content is at least one byte
+  if (!c.GetBytes(entry->headWordSize, &entry->headWord))
+    return EntryDamage::kHeadWordPastContent;
+  return EntryDamage::kNone;
+}
+
 // Decodes the entry that starts at *pos of a block of size bytes. Returns
 // kNone for a sound entry; otherwise why it is damaged. *pos moves past
 // the entry whenever its extent is known (kNone, kHeadWordPastContent,
@@ -173,9 +209,17 @@ struct SubIndexRecord {
 };
 
 // Record index of a run of count records. False, reading nothing, when
-// index >= count. REQUIRES: records holds count records.
-bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
-                          size_t index, SubIndexRecord* out);
+// index >= count. REQUIRES: records holds count records. Inline, as block
+// location calls it for every record of a bucket it passes.
+inline bool DecodeSubIndexRecord(const unsigned char* records, size_t count,
+                                 size_t index, SubIndexRecord* out) {
+  if (records == nullptr || index >= count) return false;
+  const unsigned char* r = records + DICT_SUBINDEX_RECORD_SIZE * index;
+  out->keyChar3 = r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK;
+  out->keyChar4 = r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK;
+  out->blockOffset = DecodeFixed32(r + DICT_SUBINDEX_BLOCK_OFFSET);
+  return true;
+}
 
 // Where the data block of record index of a bucket's count records lies,
 // from the start of the bucket's data: it starts at the record's

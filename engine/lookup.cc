@@ -16,6 +16,12 @@ namespace {
 
 constexpr uint8_t kLookupNoExtendedText = 3;
 
+// A block gets an index of its entries once it has been scanned this often
+// since it was read, if it is at least this large: smaller blocks, or
+// blocks scanned once or twice (the look-up of one word), are walked.
+constexpr int kScansBeforeIndex = 3;
+constexpr int32_t kIndexedBlockBytes = 2048;
+
 int32_t LengthOf(const char* s) {
   const size_t n = std::strlen(s);
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
@@ -32,35 +38,101 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   m_bExtendedText = flag == kLookupNoExtendedText ? 0 : 1;
   const int32_t wordLength = LengthOf(word);
 
-  int32_t headSize = 0;
-  uint16_t result = ResolveHeadWord(word, nullptr, &headSize);
-  if (result != DICT_OK) return result;
-  if (headSize <= 0) return DICT_ERR_NOTFOUND;
-  std::unique_ptr<char[]> headWord(new (std::nothrow) char[headSize]());
-  if (!headWord) return DICT_ERR_NOMEM;
-  // The fill call gets the reported size as its capacity: should the file
-  // have changed since, it fails rather than overrun the buffer.
-  int32_t capacity = headSize;
-  result = ResolveHeadWord(word, headWord.get(), &capacity);
-  if (result != DICT_OK) return result;
+  // The straightforward path resolves the word twice (for the head word's
+  // size, then the head word) and locates, reads and scans the head word's
+  // block in every call; the outcome is the same each time for a file
+  // left unchanged, so the word looked up last keeps it: the existence
+  // check, the size call and the fill call for one word cost one look-up.
+  // A word too long to keep is looked up in scratch space.
+  LastLookup* last = &m_LastLookup;
+  std::unique_ptr<LastLookup> scratch;
+  const bool kept = last->valid && last->wordLength == wordLength &&
+                    std::memcmp(last->word, word, static_cast<size_t>(wordLength)) == 0;
+  if (!kept) {
+    if (static_cast<size_t>(wordLength) < LastLookup::kWordRoom) {
+      std::memcpy(last->word, word, static_cast<size_t>(wordLength));
+      last->wordLength = wordLength;
+    } else {
+      last->valid = false;
+      scratch.reset(new (std::nothrow) LastLookup);
+      if (!scratch) return DICT_ERR_NOMEM;
+      last = scratch.get();
+    }
+    // The head word's buffer holds the longest head word, so this one call
+    // gives what the size call and the fill call would.
+    int32_t headSize = static_cast<int32_t>(sizeof(last->headWord));
+    last->resolved = ResolveHeadWord(word, last->headWord, &headSize);
+    last->headSize = headSize;
+    last->entry = m_FoundEntry;
+    last->haveRecords = false;
+    // Only a word that resolved is kept: a failure may have come from
+    // memory that ran out, and the next call is to try again.
+    last->valid = last != scratch.get() && last->resolved == DICT_OK;
+  }
+  if (last->resolved != DICT_OK) return last->resolved;
+  if (last->headSize <= 0) return DICT_ERR_NOTFOUND;
 
-  if (!Compare(word, wordLength, headWord.get(), LengthOf(headWord.get()),
+  if (!Compare(word, wordLength, last->headWord, LengthOf(last->headWord),
                flag))
     return DICT_ERR_PARAM;
 
+  if (!last->haveRecords || last->extendedText != m_bExtendedText) {
+    last->found = FindRecords(last->headWord, last);
+    last->extendedText = m_bExtendedText;
+    last->haveRecords = last->found == DICT_OK;
+  }
+  if (last->found != DICT_OK) return last->found;
+  // The fill call gets the reported size as its capacity: should the file
+  // have changed since, it fails rather than overrun the buffer.
+  if (buffer != nullptr) {
+    if (last->size > *size) return DICT_ERR_NOTFOUND;
+    std::memcpy(buffer, last->records, static_cast<size_t>(last->size));
+  }
+  *size = last->size;
+  return DICT_OK;
+}
+
+uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t length = 0;
-  if (LocateBlock(headWord.get(), &start, &length, &end) != DICT_OK)
+  if (LocateBlock(headWord, &start, &length, &end) != DICT_OK)
     return DICT_ERR_NOTFOUND;
   if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
-  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK)
+  if (UseBlock(m_LocatedRecord, start, length) != DICT_OK)
     return DICT_ERR_NOTFOUND;
-  return FindEntry(headWord.get(), buffer, length, size);
+  // The block's bytes are the scans' only while this look-up uses them.
+  struct ViewEnd {
+    const lexora::engine::SharedBlock*& view;
+    ~ViewEnd() { view = nullptr; }
+  } viewEnd{m_pSharedView};
+  // Room for the largest records there are: the size call's answer and
+  // the fill call's bytes at once.
+  out->size = static_cast<int32_t>(sizeof(out->records));
+  // The entry FindHeadWord took for the word, when it has the word's key
+  // and its head word is the one to find, is the entry FindEntry takes in
+  // the same block: every entry before it has that key too (the first pass
+  // of the scan's first round would have taken one that had another), and
+  // none is its head word exactly (the scan would have taken that one, as
+  // no test of the scan tells the two apart). FindEntry's first pass for
+  // that head word takes the first entry of another key than its own, or
+  // its exact form: that entry. So the block is not scanned again (read
+  // again if others were read since, it is the same bytes).
+  const FoundEntry& e = out->entry;
+  if (e.valid && e.blockStart == start && e.blockLength == length &&
+      std::strlen(headWord) == e.hl) {
+    const unsigned char* head = ScannedBlock() + e.offset;
+    if (BuildResultRecords(head, e.contentLess1, e.hl, out->records,
+                           &out->size) < 0)
+      return DICT_ERR_NOTFOUND;
+    return DICT_OK;
+  }
+  return FindEntry(headWord, out->records, length, &out->size);
 }
 
 uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
                                       int32_t* length) {
+  m_FoundEntry = FoundEntry();
   if (word == nullptr) return DICT_ERR_PARAM;
   uint32_t start = 0;
   uint32_t end = 0;
@@ -68,28 +140,47 @@ uint16_t CDictEngine::ResolveHeadWord(const char* word, char* buffer,
   if (LocateBlock(word, &start, &blockLength, &end) != DICT_OK)
     return DICT_ERR_NOTFOUND;
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
-  const uint16_t result =
-      ReadBlock(m_hBody, m_pBlockBuffer, start, blockLength);
+  const uint16_t result = UseBlock(m_LocatedRecord, start, blockLength);
   if (result != DICT_OK) return result;
-  return FindHeadWord(word, blockLength, buffer, length);
+  const uint16_t found = FindHeadWord(word, blockLength, buffer, length);
+  m_pSharedView = nullptr;
+  m_FoundEntry.blockStart = start;
+  m_FoundEntry.blockLength = blockLength;
+  return found;
 }
 
 bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
                             bool withoutTrailingBlanks, BlockEntry* found,
                             int32_t* matchedLength) {
-  const unsigned char* block = m_pBlockBuffer;
+  // A shared block comes with its index, which answers as the walk below
+  // does; a block of the buffer that is scanned again and again gets one.
+  if (m_pSharedView != nullptr) {
+    if (blockLength == m_pSharedView->length)
+      return m_pSharedView->index.Scan(word, withoutTrailingBlanks, found,
+                                       matchedLength);
+  } else if (m_LoadedBlock.valid && blockLength == m_LoadedBlock.length) {
+    if (!m_BlockIndex.built() && blockLength >= kIndexedBlockBytes &&
+        ++m_LoadedBlock.scans >= kScansBeforeIndex)
+      m_BlockIndex.Build(m_pBlockBuffer, blockLength);
+    if (m_BlockIndex.built())
+      return m_BlockIndex.Scan(word, withoutTrailingBlanks, found,
+                               matchedLength);
+  }
+  const unsigned char* block = ScannedBlock();
   const auto* w = reinterpret_cast<const unsigned char*>(word);
   // Each round scans the block twice for the word's first n bytes; when
   // nothing is found the word loses its last byte.
   for (int32_t n = LengthOf(word);; --n) {
+    // The word's key is the same for the whole round.
+    const WordKey key = MakeWordKey(word, static_cast<size_t>(n));
     BlockEntry e;
     // Pass 1: an entry of another key, or the exact stored form.
     for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
       const int32_t t = withoutTrailingBlanks
                             ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
                             : e.hl;
-      if (KeysMatch(word, n, reinterpret_cast<const char*>(e.headWord), t) ==
-              0 ||
+      if (!(MakeWordKey(reinterpret_cast<const char*>(e.headWord),
+                        static_cast<size_t>(t)) == key) ||
           (t == n && std::memcmp(e.headWord, w, static_cast<size_t>(t)) == 0)) {
         *found = e;
         *matchedLength = t;
@@ -120,9 +211,23 @@ uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
   if (!BlockFits(blockLength)) return DICT_ERR_NOTFOUND;
   BlockEntry e;
   int32_t t = 0;
+  m_FoundEntry = FoundEntry();
   // The head word as stored, less the blanks at its end where the first
   // pass found it so.
   if (!ScanBlock(query, blockLength, true, &e, &t)) return DICT_ERR_NOTFOUND;
+  // Kept for the look-up that goes on in the same block (see FindRecords):
+  // an entry taken whole that has the query's key.
+  const bool known = m_pSharedView != nullptr
+                         ? blockLength == m_pSharedView->length
+                         : m_LoadedBlock.valid && blockLength == m_LoadedBlock.length;
+  if (known && t == e.hl &&
+      MakeWordKey(reinterpret_cast<const char*>(e.headWord), e.hl) ==
+          MakeWordKey(query, std::strlen(query))) {
+    m_FoundEntry.valid = true;
+    m_FoundEntry.offset = static_cast<uint32_t>(e.headWord - ScannedBlock());
+    m_FoundEntry.hl = e.hl;
+    m_FoundEntry.contentLess1 = e.contentLess1;
+  }
   // The fill call's *length is the buffer's capacity.
   if (buffer != nullptr) {
     if (t + 1 > *length) return DICT_ERR_NOTFOUND;

@@ -128,9 +128,8 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
                              bool backwards, char** word) {
   const int32_t records = BucketRecordCount(m_BucketTable, bucket);
   if (records <= 0 || position < 0 || position >= records) return 0;
-  std::unique_ptr<unsigned char[]> buffer;
-  const uint16_t read = ReadBucketRecords(
-      m_hBody, m_dwSubIndexStart, m_BucketTable[bucket], records, &buffer);
+  const unsigned char* buffer = nullptr;
+  const uint16_t read = RecordsOf(bucket, records, &buffer);
   if (read != DICT_OK) {
     m_bStepReadFailed = read == DICT_ERR_NOTFOUND;
     return 0;
@@ -138,11 +137,11 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
 
   uint32_t start = 0;
   int32_t length = 0;
-  if (GetRecordBlock(buffer.get() + DICT_SUBINDEX_RECORD_SIZE *
-                                        static_cast<size_t>(position),
+  if (GetRecordBlock(buffer + DICT_SUBINDEX_RECORD_SIZE *
+                                  static_cast<size_t>(position),
                      &start, &length, position, bucket) == 0)
     return 0;
-  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK) {
+  if (LoadBlock(start, length) != DICT_OK) {
     m_bStepReadFailed = BlockFits(length);
     return 0;
   }
@@ -163,19 +162,16 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   if (!query) return nullptr;
   std::memcpy(query.get(), word, wordBytes);
 
-  int32_t headSize = 0;
-  if (ResolveHeadWord(query.get(), nullptr, &headSize) != DICT_OK)
-    return nullptr;
   // A head word is at most 255 bytes. The buffer holds the longest one, so
-  // that the fill call cannot overrun it even if the file changed since
-  // the size call.
+  // one call gives what a size call and a fill call would.
   constexpr int32_t kHeadWordCapacity = DICT_MAX_HEAD_WORD + 1;
-  if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   std::unique_ptr<char[]> headWord(new (std::nothrow)
                                        char[kHeadWordCapacity]());
   if (!headWord) return nullptr;
+  int32_t headSize = kHeadWordCapacity;
   if (ResolveHeadWord(query.get(), headWord.get(), &headSize) != DICT_OK)
     return nullptr;
+  if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   headWord[kHeadWordCapacity - 1] = '\0';
 
   uint32_t start = 0;
@@ -186,8 +182,7 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   if (LocateListBlock(headWord.get(), &start, &length, &end, &position,
                       &bucket) != DICT_OK)
     return nullptr;
-  if (ReadBlock(m_hBody, m_pBlockBuffer, start, length) != DICT_OK)
-    return nullptr;
+  if (LoadBlock(start, length) != DICT_OK) return nullptr;
   if (ListBlockAtWord(headWord.get(), length, bucket, position) != DICT_OK)
     return nullptr;
 

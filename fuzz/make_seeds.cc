@@ -1,6 +1,6 @@
 // Writes the starting corpora of the fuzz targets into DIR/engine,
-// DIR/reader and DIR/source: small dictionaries written by our writer and
-// small source texts.
+// DIR/reader, DIR/reference and DIR/source: small dictionaries written by
+// our writer and small source texts.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* sub : {"engine", "reader", "source"})
+  for (const char* sub : {"engine", "reader", "reference", "source"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -136,8 +136,22 @@ int main(int argc, char** argv) {
     const std::string name = "seed" + std::to_string(n++);
     std::string engineInput(1, static_cast<char>(d.word.size()));
     engineInput += d.word + file;
+    // A script of every kind of call, the word, its upper-case form, a
+    // longer one and a prefix, then the file.
+    std::string upper = d.word;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    const std::string script("\x00\x09\x12\x1b\x24\x2d\x36\x05\x06\x0a\x3f", 11);
+    std::string referenceInput(1, static_cast<char>(script.size()));
+    referenceInput += script;
+    for (const std::string& w :
+         {d.word, upper, d.word + "s", d.word.substr(0, d.word.size() / 2)}) {
+      referenceInput += std::string(1, static_cast<char>(w.size())) + w;
+    }
+    referenceInput += file;
     if (!Put(root / "engine" / name, engineInput) ||
-        !Put(root / "reader" / name, file))
+        !Put(root / "reader" / name, file) ||
+        !Put(root / "reference" / name, referenceInput))
       return 1;
   }
 

@@ -20,6 +20,9 @@ PACKAGES=(
   wordnet-base festlex-cmu
   clang libclang-rt-14-dev
   dpkg-dev file man-db groff-base
+  # the benchmark suite's whole-process comparison: sdcv over a copy of
+  # the WordNet dictionary in dictd format
+  sdcv dict-wn zlib1g-dev
 )
 
 wine32=1

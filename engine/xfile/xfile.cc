@@ -2,9 +2,10 @@
 #include "engine/xfile/xfile.h"
 
 #include <memory>
+#include <new>
 
-#include "engine/xfile/body.h"
 #include "engine/xfile/handle_table.h"
+#include "engine/xfile/shared_file.h"
 
 using lexora::xfile::Body;
 using lexora::xfile::Handles;
@@ -17,12 +18,11 @@ XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
                                           uint32_t /*body_offset*/) {
   if (path == nullptr || path[0] == '\0') return 0;
   try {
-    // Reads from a private copy are several times faster than positional
-    // reads of the file, and the copy cannot change under its readers.
-    std::shared_ptr<Body> body = lexora::xfile::CopyBody(
-        lexora::xfile::OpenPositionalBody(path, body_file_offset),
-        lexora::xfile::kMaxBodyCopy);
+    std::unique_ptr<Body> body(new (std::nothrow) Body);
     if (!body) return 0;
+    body->file = lexora::xfile::OpenSharedFile(path);
+    if (!body->file) return 0;
+    body->base = body_file_offset;
     return Handles().Add(std::move(body));
   } catch (...) {
     return 0;
@@ -33,15 +33,26 @@ XFILE_API uint32_t XFILE_CALL CF_ReadFile(uint32_t handle, void* dest,
                                           uint32_t offset, uint32_t count) {
   if (dest == nullptr || count == 0) return 0;
   try {
-    std::shared_ptr<Body> body = Handles().Find(handle);
-    if (!body) return 0;
-    return body->Read(dest, offset, count);
+    const auto pinned = Handles().Pin(handle);
+    if (!pinned) return 0;
+    const Body& body = pinned.body();
+    return body.file->Read(static_cast<unsigned char*>(dest),
+                           body.base + offset, count);
   } catch (...) {
     return 0;
   }
 }
 
 XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t /*size*/) { return 1; }
+
+XFILE_API uint64_t XFILE_CALL CF_FileId(uint32_t handle) {
+  try {
+    const auto pinned = Handles().Pin(handle);
+    return pinned ? pinned.body().file->id() : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle) {
   try {

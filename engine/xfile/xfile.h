@@ -4,7 +4,7 @@
 //
 // A handle is a nonzero 32-bit number from a table, not a pointer, so it
 // is the same width on every platform. All functions may be called from
-// several threads at once.
+// several threads at once; reads take no lock.
 #ifndef LEXORA_ENGINE_XFILE_XFILE_H_
 #define LEXORA_ENGINE_XFILE_XFILE_H_
 
@@ -29,11 +29,16 @@ extern "C" {
 // Opens path and keeps it open; logical offset x is file offset
 // body_file_offset + x. header points at the caller's 176-byte header
 // copy, body_offset is its BodyOffset field; neither is needed to read.
-// Returns a nonzero handle, or 0 when the file cannot be opened.
-// A body of up to 64 MB is read into a private copy at once, and reads
-// serve the copy: later changes of the file do not reach them. A larger
-// body is read from the file at each request (positional reads, never a
-// mapping), so a file that shrinks gives short or failed reads.
+// Returns a nonzero handle, or 0 when the file cannot be opened or is not
+// a regular file.
+//
+// Opening reads nothing. Bytes come in on first use, by positional reads
+// (never a memory mapping), and stay in a cache that every handle on the
+// same file shares (the same file: same device, inode, size and
+// modification time), bounded for the whole process. A handle goes on
+// reading the file it opened even when another file is renamed into its
+// place; a file cut or rewritten while open gives short reads or other
+// bytes, never a crash.
 XFILE_API uint32_t XFILE_CALL CF_LoadFile(const char* path,
                                           uint32_t body_file_offset,
                                           const void* header,
@@ -52,6 +57,13 @@ XFILE_API int32_t XFILE_CALL CF_SetSize(int32_t size);
 // Releases a handle; later reads through it fail. Returns 1 when the
 // handle was open, 0 otherwise.
 XFILE_API int32_t XFILE_CALL CF_FreeFile(uint32_t handle);
+
+// Beyond the four functions: a number for the file a handle reads, as it
+// was when the handle opened it. Handles that share one cache (the same
+// file, unchanged) give the same number; no other file gives it while the
+// process lives. 0 for handle 0 and for a handle that is not open. Lets a
+// caller share what it derives from a file's bytes between its handles.
+XFILE_API uint64_t XFILE_CALL CF_FileId(uint32_t handle);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 // Code pages outside Windows. The ANSI code page is 1252 unless the
-// environment variable LEXORA_CODEPAGE names another supported one; it is
-// read on every call, so a process sees a change at once.
+// environment variable LEXORA_CODEPAGE names another supported one. A
+// process sees a change of it at once; while the environment stays as it
+// was, the code page found last is given without searching it again.
 //
 // 1252 is converted by our own table, which maps 0x81, 0x8D, 0x8F, 0x90 and
 // 0x9D to the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D as
@@ -19,9 +20,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
+
+extern char** environ;
 
 namespace lexora::platform {
 
@@ -144,18 +149,66 @@ void AppendUtf16(std::u16string* out, uint32_t cp) {
   }
 }
 
-}  // namespace
-
-unsigned int AnsiCodePage() {
-  const char* env = std::getenv("LEXORA_CODEPAGE");
-  if (env == nullptr || *env == '\0') return kDefaultCodePage;
+// The code page LEXORA_CODEPAGE names (1252 without it, or when it names
+// none that is supported).
+unsigned int ParseCodePage(const char* value) {
+  if (value == nullptr || *value == '\0') return kDefaultCodePage;
   char* end = nullptr;
   errno = 0;
-  const unsigned long cp = std::strtoul(env, &end, 10);
-  if (errno != 0 || *end != '\0' || env[0] == '-' || cp > 65535 ||
+  const unsigned long cp = std::strtoul(value, &end, 10);
+  if (errno != 0 || *end != '\0' || value[0] == '-' || cp > 65535 ||
       !IsCodePageSupported(static_cast<unsigned int>(cp)))
     return kDefaultCodePage;
   return static_cast<unsigned int>(cp);
+}
+
+// What the last search of the environment found, kept by each thread: the
+// environment's entries as they were (the array of pointers), which of
+// them named the code page and its text. While the environment is the
+// same, the answer is the same, and checking that costs a comparison of
+// the pointers rather than a search of the texts. Any setenv, unsetenv or
+// putenv changes the pointers; a change of LEXORA_CODEPAGE's text in
+// place changes its text.
+struct CodePageMemo {
+  std::vector<char*> entries;  // environ, its final null included
+  const char* entry = nullptr;  // LEXORA_CODEPAGE's entry, or null
+  std::string text;             // that entry's text when it was found
+  unsigned int codePage = 0;    // 0 before the first search
+};
+
+bool EnvironmentUnchanged(const CodePageMemo& memo) {
+  if (memo.codePage == 0 || environ == nullptr) return false;
+  const size_t n = memo.entries.size();
+  for (size_t i = 0; i < n; ++i)
+    if (environ[i] != memo.entries[i]) return false;
+  return memo.entry == nullptr || memo.text == memo.entry;
+}
+
+}  // namespace
+
+unsigned int AnsiCodePage() {
+  static constexpr char kName[] = "LEXORA_CODEPAGE=";
+  thread_local CodePageMemo memo;
+  if (EnvironmentUnchanged(memo)) return memo.codePage;
+  const char* value = std::getenv("LEXORA_CODEPAGE");
+  const unsigned int cp = ParseCodePage(value);
+  try {
+    memo.entries.clear();
+    memo.entry = nullptr;
+    memo.codePage = 0;
+    if (environ == nullptr) return cp;
+    for (char** e = environ;; ++e) {
+      memo.entries.push_back(*e);
+      if (*e == nullptr) break;
+      if (std::strncmp(*e, kName, sizeof(kName) - 1) == 0 && memo.entry == nullptr)
+        memo.entry = *e;
+    }
+    if (memo.entry != nullptr) memo.text = memo.entry;
+    memo.codePage = cp;
+  } catch (...) {
+    memo.codePage = 0;  // searched again next time
+  }
+  return cp;
 }
 
 bool IsCodePageSupported(unsigned int cp) {

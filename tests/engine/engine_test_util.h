@@ -48,6 +48,7 @@ class CDictEngineProbe {
 
   // Puts bytes at the start of the block buffer, as a block read would.
   static void SetBlock(CDictEngine& e, const std::string& bytes) {
+    e.ForgetKept();
     std::memcpy(e.m_pBlockBuffer, bytes.data(), bytes.size());
   }
 

@@ -3,11 +3,13 @@
 // two apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/dict_engine.h"
 #include "engine/format.h"
+#include "engine/xfile/xfile.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/util/test_util.h"
 
@@ -23,21 +25,43 @@ namespace {
 using Probe = CDictEngineProbe;
 
 // Three blocks, each of one head word, in buckets 'ab', 'cd' and 'ef'.
-// The file is made longer than the largest body the file-access library
-// copies at open (with bytes that take no room on the disk), so that every
-// block is read from the file when it is needed.
 std::string WriteWalkFixture(const TempDir& dir) {
-  const std::string path = WriteDictFile(
-      dir, "walk.dic",
-      {Entry("abcd", "\x01one"), Entry("cdef", "\x01two"),
-       Entry("efgh", "\x01three")});
-  EXPECT_EQ(truncate(path.c_str(), off_t{65} << 20), 0);
-  return path;
+  return WriteDictFile(dir, "walk.dic",
+                       {Entry("abcd", "\x01one"), Entry("cdef", "\x01two"),
+                        Entry("efgh", "\x01three")});
 }
+
+// The file-access library keeps the pages it has read, so that a cut file
+// would go on answering from memory. A file as large as the whole cache,
+// read once and held open while the walk goes on, leaves it no room: every
+// read of the walk then goes to the file.
+class FullCache {
+ public:
+  explicit FullCache(const TempDir& dir) {
+    const std::string path = dir.path() + "/fills-the-cache";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f != nullptr) std::fclose(f);
+    EXPECT_EQ(truncate(path.c_str(), kBytes), 0);
+    handle_ = CF_LoadFile(path.c_str(), 0, nullptr, 0);
+    EXPECT_NE(handle_, 0u);
+    std::vector<unsigned char> chunk(1 << 20);
+    for (uint32_t at = 0; at < kBytes; at += static_cast<uint32_t>(chunk.size()))
+      CF_ReadFile(handle_, chunk.data(), at, static_cast<uint32_t>(chunk.size()));
+  }
+  ~FullCache() { CF_FreeFile(handle_); }
+  FullCache(const FullCache&) = delete;
+  FullCache& operator=(const FullCache&) = delete;
+
+ private:
+  static constexpr uint32_t kBytes = 65u << 20;  // more than the cache holds
+  uint32_t handle_ = 0;
+};
 
 TEST(ReadFailureTest, AStepThatCannotReadKeepsTheListAndSaysSo) {
   TempDir dir;
   const std::string path = WriteWalkFixture(dir);
+  FullCache full(dir);
   CDictEngine engine;
   ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
   char* word = nullptr;
@@ -63,6 +87,7 @@ TEST(ReadFailureTest, AStepThatCannotReadKeepsTheListAndSaysSo) {
 TEST(ReadFailureTest, TheEndOfTheDictionaryIsNoReadFailure) {
   TempDir dir;
   const std::string path = WriteWalkFixture(dir);
+  FullCache full(dir);
   CDictEngine engine;
   ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
   char* word = nullptr;

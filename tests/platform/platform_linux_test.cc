@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/bstr.h"
 #include "platform/codepage.h"
@@ -73,6 +74,40 @@ TEST_F(CodePageEnv, AnsiCodePageFromEnvironment) {
     setenv("LEXORA_CODEPAGE", c.value, 1);
     EXPECT_EQ(AnsiCodePage(), c.cp);
   }
+}
+
+// The code page found last is remembered while the environment stays as
+// it was; every way of changing the environment is seen at the next call.
+TEST_F(CodePageEnv, EveryChangeOfTheEnvironmentIsSeen) {
+  unsetenv("LEXORA_CODEPAGE");
+  EXPECT_EQ(AnsiCodePage(), 1252u);
+  EXPECT_EQ(AnsiCodePage(), 1252u);
+  setenv("LEXORA_CODEPAGE", "936", 1);
+  EXPECT_EQ(AnsiCodePage(), 936u);
+  EXPECT_EQ(AnsiCodePage(), 936u);
+  // Other variables come and go around it.
+  setenv("LEXORA_TEST_OTHER", "x", 1);
+  EXPECT_EQ(AnsiCodePage(), 936u);
+  unsetenv("LEXORA_TEST_OTHER");
+  EXPECT_EQ(AnsiCodePage(), 936u);
+  setenv("LEXORA_CODEPAGE", "1252", 1);
+  EXPECT_EQ(AnsiCodePage(), 1252u);
+  // A string handed to putenv is the variable itself: changing it in
+  // place changes the code page.
+  static char entry[] = "LEXORA_CODEPAGE=936";
+  putenv(entry);
+  EXPECT_EQ(AnsiCodePage(), 936u);
+  entry[16] = '1';
+  entry[17] = '2';
+  entry[18] = '5';
+  EXPECT_EQ(AnsiCodePage(), 1252u) << "\"125\" is no code page: 1252";
+  unsetenv("LEXORA_CODEPAGE");
+  EXPECT_EQ(AnsiCodePage(), 1252u);
+  // Each thread sees the same.
+  setenv("LEXORA_CODEPAGE", "936", 1);
+  unsigned int seen = 0;
+  std::thread([&] { seen = AnsiCodePage(); }).join();
+  EXPECT_EQ(seen, 936u);
 }
 
 TEST(CodePageTest, Table1252RoundTripsEveryByte) {
