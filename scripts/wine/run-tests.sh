@@ -9,8 +9,8 @@
 # to QEMU's user emulation; the x86_64 build runs in a 64-bit prefix under
 # the 64-bit loader. Each prefix is fresh, inside its build folder, with a
 # wineserver of its own kept for the whole run; the two suites run side by
-# side. The static checks of both modules (exports, and no import but
-# system DLLs and xfile.dll) come first.
+# side. A static check of each module (exports, and no import but
+# system DLLs and xfile.dll) comes before its suite.
 #   scripts/wine/run-tests.sh
 # Build folders: build-win64 and build-win32, or $LEXORA_WIN64_BUILD and
 # $LEXORA_WIN32_BUILD. With $LEXORA_DICT_FILE naming a natively built
