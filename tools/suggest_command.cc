@@ -1,6 +1,6 @@
 // lexora suggest: the head words a person most likely meant.
 //
-//   lexora suggest [--dict PATH] [--count N] WORD...
+//   lexora suggest [-d PATH] [--count N] WORD...
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -18,7 +18,7 @@ namespace {
 void PrintSuggestUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora suggest [--dict PATH] [--count N] WORD...\n"
+      "usage: lexora suggest [-d PATH] [--count N] WORD...\n"
       "\n"
       "Lists, best first, the head words a person most likely meant by each\n"
       "WORD: those within two edits (a character added, dropped or changed,\n"
@@ -27,7 +27,10 @@ void PrintSuggestUsage(FILE* out) {
       "the word, a colon and the suggestions separated by commas.\n"
       "\n"
       "options:\n"
-      "  --dict PATH  dictionary file (default: dmlex.dic next to lexora)\n"
+      "  -d, --dict PATH\n"
+      "               dictionary file (default: the file LEXORA_DICT names,\n"
+      "               else share/lexora/dmlex.dic of the tree lexora is\n"
+      "               installed in, else dmlex.dic next to lexora)\n"
       "  --count N    at most N suggestions per word, 1 to 100 (default 5)\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"

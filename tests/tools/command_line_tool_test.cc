@@ -241,7 +241,7 @@ TEST_F(CommandLineTest, AWordFirstIsTheShortFormOfLookup) {
 
 // -d is --dict wherever a dictionary is named by that option.
 TEST_F(CommandLineTest, DIsDict) {
-  for (const char* command : {"lookup", "browse"}) {
+  for (const char* command : {"lookup", "browse", "suggest"}) {
     SCOPED_TRACE(command);
     const RunResult a = Lexora({command, "-d", dict_, "hello"});
     const RunResult b = Lexora({command, "--dict", dict_, "hello"});
