@@ -4,7 +4,11 @@
 # qemu-i386 entry when it is missing. The F flag opens the interpreter at
 # registration, so it is found from inside any mount namespace or chroot.
 # The entry lives in the kernel only: a new machine needs it again.
+# An entry for another interpreter is replaced, and with --replace any
+# entry there is: one opened before QEMU was upgraded (the F flag keeps
+# the old binary) would go on running i386 programs with the old QEMU.
 # Runs as root; exits 1 naming what is missing when it cannot be done.
+#   scripts/wine/binfmt-i386.sh [--replace]
 set -euo pipefail
 dir=/proc/sys/fs/binfmt_misc
 qemu=/usr/bin/qemu-i386
@@ -15,6 +19,11 @@ if [ ! -e "$dir/register" ]; then
   [ -d "$dir" ] || fail "$dir does not exist: the kernel has no binfmt_misc"
   mount -t binfmt_misc binfmt_misc "$dir" 2>/dev/null ||
     fail "binfmt_misc cannot be mounted at $dir (not root, or not allowed here)"
+fi
+if [ -e "$dir/qemu-i386" ] &&
+   { [ "${1:-}" = --replace ] || ! grep -qx "interpreter $qemu" "$dir/qemu-i386"; }; then
+  echo -1 >"$dir/qemu-i386" || fail "the qemu-i386 entry in $dir cannot be removed"
+  echo "binfmt-i386: removed the qemu-i386 entry there was" >&2
 fi
 if [ ! -e "$dir/qemu-i386" ]; then
   # An ELF file for i386 (class 32-bit, little-endian, type executable or

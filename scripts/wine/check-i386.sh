@@ -1,7 +1,9 @@
 #!/bin/bash
 # Checks that the 32-bit Wine loader starts: natively, or through the
 # qemu-i386 entry of binfmt_misc, which is registered again here (when run
-# as root) if it has gone. Exits 1 naming what is missing.
+# as root) if it has gone, or replaced if the loader does not start under
+# it within a minute (an entry for another interpreter, or one that keeps
+# a QEMU older than the one installed). Exits 1 naming what is missing.
 #   scripts/wine/check-i386.sh
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -12,11 +14,11 @@ fail() {
   echo "check-i386: i386 programs cannot run here: $*; run scripts/setup.sh as root" >&2
   exit 1
 }
-runs() { "$wine32" --version >/dev/null 2>&1; }
+runs() { timeout 60 "$wine32" --version >/dev/null 2>&1; }
 
 [ -x "$wine32" ] || fail "the 32-bit Wine loader $wine32 is missing (package wine32:i386)"
 runs && exit 0
-if [ "$(id -u)" -eq 0 ]; then ./binfmt-i386.sh && runs && exit 0; fi
+if [ "$(id -u)" -eq 0 ]; then ./binfmt-i386.sh --replace && runs && exit 0; fi
 if [ ! -x "$qemu" ]; then
   fail "$qemu is missing (qemu-user from the backports suite)"
 elif [ ! -e "$binfmt/register" ]; then
