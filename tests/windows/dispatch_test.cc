@@ -219,8 +219,8 @@ TEST_F(DispatchTest, InvokeEveryMember) {
   ASSERT_EQ(Call(L"Lookup", {Str(running.get()), Int(1)}), S_OK);
   EXPECT_EQ(Text(L"GetTitle"), L"run");
   EXPECT_EQ(Text(L"GetExplain"), L"v.move fast;");
-  // A word not found is a success code too: through IDispatch the host
-  // cannot tell it from a found one, only by the texts.
+  // A word not found is a success code too: without a result to take
+  // Lookup's value, the host cannot tell it from a found one.
   EXPECT_EQ(Call(L"Lookup", {Str(nothing.get()), Int(1)}), S_OK);
   EXPECT_EQ(Text(L"GetTitle"), L"run");
 
@@ -250,19 +250,134 @@ TEST_F(DispatchTest, InvokeEveryMember) {
   EXPECT_EQ(Call(L"Lookup", {Str(hello.get()), Int(0)}), S_OK);
 }
 
-TEST_F(DispatchTest, InvokeRefusesWhatScriptsPass) {
-  Bstr path(*dictPath_), hello(L"hello");
+// What script hosts pass to the text getters: no argument, the text then
+// being the call's value, or a variable by reference (VT_BYREF|VT_VARIANT),
+// which takes the text in place of what it held.
+TEST_F(DispatchTest, TextGettersAnswerScriptForms) {
+  const WORD method = DISPATCH_METHOD;
+  const WORD either = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  // The call's value.
+  auto value = [&](DISPID getter, WORD flags) {
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(InvokeArgs(getter, flags, {}, &result), S_OK);
+    EXPECT_EQ(V_VT(&result), VT_BSTR);
+    std::wstring text = V_VT(&result) == VT_BSTR && V_BSTR(&result) != nullptr
+                            ? std::wstring(V_BSTR(&result), SysStringLen(V_BSTR(&result)))
+                            : L"(no text)";
+    VariantClear(&result);
+    return text;
+  };
+  EXPECT_EQ(value(4, either), L"") << "a new object: an empty text";
+
+  Bstr path(*dictPath_), hello(L"hello"), running(L"running"), nothing(L"qqqq");
   ASSERT_EQ(Call(L"Open", {Str(path.get())}), S_OK);
   ASSERT_EQ(Call(L"Lookup", {Str(hello.get()), Int(0)}), S_OK);
-  // A script variable passed by reference is a VARIANT*, not a BSTR*.
-  VARIANT inner;
-  VariantInit(&inner);
-  VARIANT byRef;
-  V_VT(&byRef) = VT_BYREF | VT_VARIANT;
-  V_VARIANTREF(&byRef) = &inner;
-  EXPECT_EQ(Call(L"GetTitle", {byRef}), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(Call(L"GetTitle", {}), DISP_E_BADPARAMCOUNT);
-  EXPECT_EQ(Call(L"Lookup", {Str(hello.get())}), DISP_E_BADPARAMCOUNT);
+
+  struct Getter {
+    DISPID id;
+    const wchar_t* text;
+  } getters[] = {{4, L"hello"}, {5, L"n.greeting...;v.hail;"}, {6, L"he'lou"}};
+  for (const Getter& g : getters) {
+    for (WORD flags : {method, either}) {
+      SCOPED_TRACE("DISPID " + std::to_string(g.id) + ", flags " + std::to_string(flags));
+      EXPECT_EQ(value(g.id, flags), g.text);
+
+      // A variable by reference, whatever it held; the call's value stays
+      // empty, and a call without a result works alike.
+      VARIANT held[3];
+      V_VT(&held[0]) = VT_EMPTY;
+      V_VT(&held[1]) = VT_BSTR;
+      V_BSTR(&held[1]) = nullptr;  // a new "stale" each time, freed by the call
+      V_VT(&held[2]) = VT_BYREF | VT_I4;
+      V_I4REF(&held[2]) = &number_;  // the reference is dropped, not followed
+      for (VARIANT& before : held) {
+        for (bool withResult : {true, false}) {
+          SCOPED_TRACE(std::string("held type ") + std::to_string(V_VT(&before)) +
+                       (withResult ? ", with a result" : ", without a result"));
+          ref_ = before;
+          if (V_VT(&before) == VT_BSTR) V_BSTR(&ref_) = SysAllocString(L"stale");
+          VARIANT result;
+          VariantInit(&result);
+          EXPECT_EQ(InvokeArgs(g.id, flags, {{VariantRef()}},
+                               withResult ? &result : nullptr),
+                    S_OK);
+          EXPECT_EQ(V_VT(&result), VT_EMPTY);
+          ASSERT_EQ(V_VT(&ref_), VT_BSTR);
+          EXPECT_EQ(std::wstring(V_BSTR(&ref_), SysStringLen(V_BSTR(&ref_))), g.text);
+          EXPECT_EQ(number_, 7);
+          VariantClear(&ref_);
+        }
+      }
+    }
+  }
+
+  // A word not found leaves the texts of the last one found.
+  ASSERT_EQ(Call(L"Lookup", {Str(nothing.get()), Int(1)}), S_OK);
+  EXPECT_EQ(value(4, either), L"hello");
+  ASSERT_EQ(Call(L"Lookup", {Str(running.get()), Int(1)}), S_OK);
+  EXPECT_EQ(value(4, method), L"run");
+  EXPECT_EQ(value(5, method), L"v.move fast;");
+  EXPECT_EQ(value(6, method), L"");
+
+  // A variable that holds no valid type cannot be cleared: it keeps what
+  // it held, and the call fails with the reason.
+  V_VT(&ref_) = 15;  // a type number that VARIANTs never use
+  V_I4(&ref_) = 99;
+  EXPECT_EQ(InvokeArgs(4, method, {{VariantRef()}}, nullptr), DISP_E_BADVARTYPE);
+  EXPECT_EQ(V_VT(&ref_), 15);
+  EXPECT_EQ(V_I4(&ref_), 99);
+  V_VT(&ref_) = VT_EMPTY;
+}
+
+// Lookup called with a result: VARIANT_TRUE for a word found, VARIANT_FALSE
+// for one not found, however the arguments came. The call itself still
+// succeeds for both, and the table of operations still answers S_OK and
+// S_FALSE.
+TEST_F(DispatchTest, LookupAnswersFoundAsItsValue) {
+  Bstr path(*dictPath_), hello(L"hello"), running(L"running"), nothing(L"qqqq"),
+      blank(L""), zero(L"0");
+  auto found = [&](WORD flags, const Args& args) {
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(InvokeArgs(3, flags, args, &result), S_OK);
+    EXPECT_EQ(V_VT(&result), VT_BOOL);
+    EXPECT_TRUE(V_BOOL(&result) == VARIANT_TRUE || V_BOOL(&result) == VARIANT_FALSE);
+    return V_BOOL(&result) == VARIANT_TRUE;
+  };
+  const WORD method = DISPATCH_METHOD;
+  const WORD either = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+  EXPECT_FALSE(found(either, {{Str(hello.get()), Int(0)}})) << "nothing open yet";
+  ASSERT_EQ(Call(L"Open", {Str(path.get())}), S_OK);
+
+  struct Case {
+    const char* what;
+    WORD flags;
+    Args args;
+    bool found;
+  };
+  V_VT(&ref_) = VT_BSTR;
+  V_BSTR(&ref_) = SysAllocString(L"hello");
+  const Case cases[] = {
+      {"found", either, {{Str(hello.get()), Int(0)}}, true},
+      {"found, as a method only", method, {{Str(hello.get()), Int(0)}}, true},
+      {"found by its reduced form", either, {{Str(running.get()), Int(1)}}, true},
+      {"not found", either, {{Str(nothing.get()), Int(1)}}, false},
+      {"the empty word", either, {{Str(blank.get()), Int(0)}}, false},
+      {"a flag that finds nothing", either, {{Str(hello.get()), Int(7)}}, false},
+      {"flag as text", either, {{Str(hello.get()), Str(zero.get())}}, true},
+      {"word in a variable by reference", either, {{VariantRef(), Int(0)}}, true},
+      {"named", method, {{}, {{1, Int(0)}, {0, Str(hello.get())}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(found(c.flags, c.args), c.found);
+  }
+  VariantClear(&ref_);
+  EXPECT_EQ(Text(L"GetTitle"), L"hello") << "texts of the last word found";
+
+  EXPECT_EQ(dict_->Lookup(nothing.get(), 1), S_FALSE);
+  EXPECT_EQ(dict_->Lookup(hello.get(), 0), S_OK);
 }
 
 // The Invoke calls that hosts made before the script forms existed, each
