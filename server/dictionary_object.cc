@@ -3,9 +3,9 @@
 // with its one interface pointer. An aggregated object hands its outer
 // object an inner IUnknown that counts its own references; its
 // IDictionary delegates AddRef, Release and QueryInterface to the outer
-// object. IDispatch runs through the type information, but for the calls
-// of script hosts that it cannot perform: reading a text as a call's
-// value or into a script variable, and Lookup's answer as a value.
+// object. IDispatch runs through the type information, except for the
+// calls of script hosts that it cannot perform: reading a text as a
+// call's value or into a script variable, and Lookup's answer as a value.
 #include "component/dictionary.h"
 #include "server/module.h"
 
