@@ -3,13 +3,21 @@
 // with its one interface pointer. An aggregated object hands its outer
 // object an inner IUnknown that counts its own references; its
 // IDictionary delegates AddRef, Release and QueryInterface to the outer
-// object.
+// object. IDispatch runs through the type information, except for the
+// calls of script hosts that it cannot perform: reading a text as a
+// call's value or into a script variable, and Lookup's answer as a value.
 #include "component/dictionary.h"
 #include "server/module.h"
 
 namespace lexora::server {
 
 namespace {
+
+// What Lookup answered while Invoke performed it.
+struct LookupAnswer {
+  bool reached = false;
+  HRESULT hr = S_OK;
+};
 
 struct DictionaryObject {
   explicit DictionaryObject(IUnknown* outerUnknown);
@@ -19,6 +27,7 @@ struct DictionaryObject {
   IUnknown IUnknown_inner;  // used when aggregated
   LONG ref;                 // one apartment: no atomic operations
   IUnknown* outer;          // null for a plain object
+  LookupAnswer* lookupAnswer = nullptr;  // set only while Invoke runs
   CDictionary dict;
 };
 
@@ -156,6 +165,94 @@ HRESULT STDMETHODCALLTYPE Dictionary_GetIDsOfNames(IDictionary*, REFIID,
   return S_OK;
 }
 
+// The members whose script forms Invoke performs itself, by DISPID.
+constexpr DISPID kLookupId = 3;
+constexpr DISPID kGetTitleId = 4;
+constexpr DISPID kGetExplainId = 5;
+constexpr DISPID kGetPhoneticId = 6;
+
+bool IsTextGetter(DISPID member) {
+  return member == kGetTitleId || member == kGetExplainId ||
+         member == kGetPhoneticId;
+}
+
+HRESULT GetText(IDictionary* iface, DISPID member, BSTR* text) {
+  switch (member) {
+    case kGetTitleId:
+      return IDictionary_GetTitle(iface, text);
+    case kGetExplainId:
+      return IDictionary_GetExplain(iface, text);
+    default:
+      return IDictionary_GetPhonetic(iface, text);
+  }
+}
+
+// Where a script host's call of a text getter wants the text: in the
+// call's value when the method is called with no argument, or in the
+// variable that its one argument points at (VT_BYREF|VT_VARIANT, as
+// VBScript passes a variable). Null for every other call: a property
+// access, named arguments, no result to take the value, another count or
+// type of arguments, a reference to nothing. The type information
+// performs those as it always has.
+VARIANT* ScriptTextTarget(WORD flags, const DISPPARAMS* params,
+                          VARIANT* result) {
+  if (params == nullptr || (flags & DISPATCH_METHOD) == 0 ||
+      params->cNamedArgs != 0)
+    return nullptr;
+  if (params->cArgs == 0) return result;
+  if (params->cArgs == 1 && params->rgvarg != nullptr &&
+      V_VT(&params->rgvarg[0]) == (VT_BYREF | VT_VARIANT))
+    return V_VARIANTREF(&params->rgvarg[0]);
+  return nullptr;
+}
+
+// A member that failed, told as the type information tells it: the
+// member's HRESULT in the exception information.
+HRESULT MemberFailed(HRESULT hr, EXCEPINFO* excepInfo) {
+  if (excepInfo != nullptr) {
+    *excepInfo = EXCEPINFO{};
+    excepInfo->scode = hr;
+  }
+  return DISP_E_EXCEPTION;
+}
+
+// Reads a text into target: the call's value, which is only written, or
+// a script variable, whose old value is freed first. When the getter or
+// freeing fails, target keeps what it held.
+HRESULT InvokeTextGetter(IDictionary* iface, DISPID member, VARIANT* target,
+                         bool isVariable, EXCEPINFO* excepInfo) {
+  BSTR text = nullptr;
+  HRESULT hr = GetText(iface, member, &text);
+  if (FAILED(hr)) return MemberFailed(hr, excepInfo);
+  if (isVariable && FAILED(hr = VariantClear(target))) {
+    SysFreeString(text);
+    return hr;
+  }
+  V_VT(target) = VT_BSTR;
+  V_BSTR(target) = text;
+  return S_OK;
+}
+
+// Lookup with a result to take its value: the type information performs
+// the call, every argument and error as always, and a call that reached
+// Lookup and succeeded gets VARIANT_TRUE for a word found (S_OK) and
+// VARIANT_FALSE for one not found (S_FALSE) as its value.
+HRESULT InvokeLookupForValue(IDictionary* iface, ITypeInfo* info, WORD flags,
+                             DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* excepInfo, UINT* argErr) {
+  DictionaryObject* This = impl_from_IDictionary(iface);
+  LookupAnswer answer;
+  This->lookupAnswer = &answer;  // Lookup calls nothing that reaches Invoke
+  HRESULT hr = ITypeInfo_Invoke(info, iface, kLookupId, flags, params, result,
+                                excepInfo, argErr);
+  This->lookupAnswer = nullptr;
+  if (SUCCEEDED(hr) && answer.reached) {
+    V_VT(result) = VT_BOOL;
+    V_BOOL(result) = answer.hr == S_OK ? VARIANT_TRUE : VARIANT_FALSE;
+  }
+  return hr;
+}
+
 HRESULT STDMETHODCALLTYPE Dictionary_Invoke(IDictionary* iface, DISPID member,
                                             REFIID, LCID lcid, WORD flags,
                                             DISPPARAMS* params,
@@ -165,6 +262,14 @@ HRESULT STDMETHODCALLTYPE Dictionary_Invoke(IDictionary* iface, DISPID member,
   ITypeInfo* info = nullptr;
   HRESULT hr = GetDictionaryTypeInfo(lcid, &info);
   if (FAILED(hr)) return hr;
+  if (IsTextGetter(member)) {
+    if (VARIANT* target = ScriptTextTarget(flags, params, result))
+      return InvokeTextGetter(iface, member, target, params->cArgs == 1,
+                              excepInfo);
+  }
+  if (member == kLookupId && result != nullptr)
+    return InvokeLookupForValue(iface, info, flags, params, result, excepInfo,
+                                argErr);
   return ITypeInfo_Invoke(info, iface, member, flags, params, result,
                           excepInfo, argErr);
 }
@@ -197,7 +302,12 @@ HRESULT STDMETHODCALLTYPE Dictionary_put_DestLanguageId(IDictionary* iface,
 
 HRESULT STDMETHODCALLTYPE Dictionary_Lookup(IDictionary* iface, BSTR word,
                                             LONG flag) {
-  return NoThrow([&] { return DictOf(iface).Lookup(word, flag); });
+  HRESULT hr = NoThrow([&] { return DictOf(iface).Lookup(word, flag); });
+  if (LookupAnswer* answer = impl_from_IDictionary(iface)->lookupAnswer) {
+    answer->reached = true;
+    answer->hr = hr;
+  }
+  return hr;
 }
 
 HRESULT STDMETHODCALLTYPE Dictionary_GetTitle(IDictionary* iface,

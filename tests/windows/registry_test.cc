@@ -196,6 +196,23 @@ TEST_F(RegistryTest, InvokeNeedsTheRegisteredTypeLibrary) {
   EXPECT_EQ(dict->Invoke(8, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr,
                          nullptr, nullptr),
             TYPE_E_LIBNOTREGISTERED);
+  // The script forms too: GetTitle's value and Lookup's.
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(dict->Invoke(4, IID_NULL, 0, DISPATCH_METHOD, &none, &result,
+                         nullptr, nullptr),
+            TYPE_E_LIBNOTREGISTERED);
+  Bstr apple(L"apple");
+  VARIANT lookupArgs[2];
+  V_VT(&lookupArgs[0]) = VT_I4;  // last argument first
+  V_I4(&lookupArgs[0]) = 0;
+  V_VT(&lookupArgs[1]) = VT_BSTR;
+  V_BSTR(&lookupArgs[1]) = apple.get();
+  DISPPARAMS lookupParams = {lookupArgs, nullptr, 2, 0};
+  EXPECT_EQ(dict->Invoke(3, IID_NULL, 0, DISPATCH_METHOD, &lookupParams,
+                         &result, nullptr, nullptr),
+            TYPE_E_LIBNOTREGISTERED);
+  EXPECT_EQ(V_VT(&result), VT_EMPTY);
   // The table of operations works without the registry.
   TempDir dir;
   Bstr path(Widen(WriteFixture(dir, "fixture.dic"))), word(L"apple");
