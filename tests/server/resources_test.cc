@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 namespace lexora::test {
 namespace {

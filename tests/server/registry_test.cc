@@ -3,7 +3,7 @@
 // a module whose type library is not registered.
 #include <gtest/gtest.h>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 namespace lexora::test {
 namespace {

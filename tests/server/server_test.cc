@@ -3,7 +3,7 @@
 // QueryInterface and every method through the table of operations.
 #include <gtest/gtest.h>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 namespace lexora::test {
 namespace {

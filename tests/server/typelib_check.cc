@@ -2,7 +2,7 @@
 // with the table of IDictionary's members.
 #include <gtest/gtest.h>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 namespace lexora::test {
 

@@ -1,4 +1,4 @@
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 namespace lexora::test {
 namespace {

@@ -2,7 +2,7 @@
 //   lexora_write_fixture PATH
 #include <cstdio>
 
-#include "tests/windows/win_test_util.h"
+#include "tests/server/win_test_util.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
