@@ -110,14 +110,14 @@ void AppendSegment(const unsigned char* segment, size_t length,
   if (length == 0) return;
   const char* bytes = reinterpret_cast<const char*>(segment);
   if (IsPartOfSpeechMarker(openingByte)) {
-    // A cut sense group stays cut: its ";" does not follow it, nor does
-    // anything after it.
+    // Once the explanation's room has ended, no later group reaches it.
     if (room.explainEnded) return;
     const auto expanded = ExpandEllipses(segment, length);
     if (expanded == nullptr) return;  // the whole group is left out
     const std::string_view abbreviation =
         kPartOfSpeechTable[openingByte - DICT_TEXT_POS_FIRST];
-    // A sense group's pieces go in byte for byte.
+    // A sense group's pieces go in byte for byte. Once one of them is cut,
+    // the rest stays out: a cut group gets no closing ";".
     room.explainEnded =
         AppendBytes(fields.explain, abbreviation.data(), abbreviation.size(),
                     fields.codePage) ||
