@@ -228,15 +228,16 @@ lexora::EntryTextFields CDictionary::TextFields() {
 }
 
 void CDictionary::FormatResult() {
-  lexora::FormatResult(m_pResult, ByteCount(m_nResultLen), TextFields());
+  lexora::FormatResult(m_pResult, ByteCount(m_nResultLen), TextFields(),
+                       m_FieldRoom);
 }
 
 void CDictionary::FormatEntry(const unsigned char* payload, int length) {
-  lexora::FormatEntry(payload, ByteCount(length), TextFields());
+  lexora::FormatEntry(payload, ByteCount(length), TextFields(), m_FieldRoom);
 }
 
 void CDictionary::SplitEntryText(const unsigned char* text, int length) {
-  lexora::SplitEntryText(text, ByteCount(length), TextFields());
+  lexora::SplitEntryText(text, ByteCount(length), TextFields(), m_FieldRoom);
 }
 
 bool CDictionary::IsSeparator(unsigned char c, unsigned char phoneticState) {
@@ -245,7 +246,8 @@ bool CDictionary::IsSeparator(unsigned char c, unsigned char phoneticState) {
 
 void CDictionary::AppendSegment(const unsigned char* segment, int length,
                                 unsigned char openingByte) {
-  lexora::AppendSegment(segment, ByteCount(length), openingByte, TextFields());
+  lexora::AppendSegment(segment, ByteCount(length), openingByte, TextFields(),
+                        m_FieldRoom);
 }
 
 char* CDictionary::ExpandEllipses(const unsigned char* bytes, int count) {

@@ -69,7 +69,8 @@ class CDictionary {
 
   // The entry formatter (component/entry_format.h), writing the three text
   // fields below in the ANSI code page. Lookup runs FormatResult; the
-  // other steps forward to the formatter's steps of the same names.
+  // other steps forward to the formatter's steps of the same names and go
+  // on with the formatting FormatResult began (m_FieldRoom).
   lexora::EntryTextFields TextFields();
   void FormatResult();
   void FormatEntry(const unsigned char* payload, int length);
@@ -89,6 +90,9 @@ class CDictionary {
   char m_szTitle[64];
   char m_szPhonetic[64];
   char m_szExplain[256];
+  // Which of the fields above had their room end in the last formatting:
+  // nothing more is appended to those until the next one.
+  lexora::FieldRoom m_FieldRoom;
   int32_t m_nOpenCount;
   // Whether the engine holds a dictionary: false after a failed Open, so
   // that no lookup reaches an engine that released its dictionary.

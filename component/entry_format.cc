@@ -32,6 +32,11 @@ size_t WithoutUnpairedLeadByte(const char* text, size_t end, unsigned int cp) {
   return end;
 }
 
+// Whether the first count bytes of source hold anything before a NUL.
+bool HasText(const char* source, size_t count) {
+  return source != nullptr && count > 0 && source[0] != '\0';
+}
+
 void Clear(std::span<char> field) {
   if (!field.empty()) field[0] = '\0';
 }
@@ -40,6 +45,13 @@ void Clear(std::span<char> field) {
 
 void FormatResult(const unsigned char* records, size_t length,
                   const EntryTextFields& fields) {
+  FieldRoom room;
+  FormatResult(records, length, fields, room);
+}
+
+void FormatResult(const unsigned char* records, size_t length,
+                  const EntryTextFields& fields, FieldRoom& room) {
+  room = FieldRoom{};
   Clear(fields.phonetic);
   Clear(fields.title);
   Clear(fields.explain);
@@ -48,12 +60,12 @@ void FormatResult(const unsigned char* records, size_t length,
   engine::ResultRecordIterator walk(records, length);
   for (engine::ResultRecord r; walk.Next(&r);) {
     if (r.length != 0 && r.type == DICT_REC_ENTRY)
-      FormatEntry(r.payload, r.length, fields);
+      FormatEntry(r.payload, r.length, fields, room);
   }
 }
 
 void FormatEntry(const unsigned char* payload, size_t length,
-                 const EntryTextFields& fields) {
+                 const EntryTextFields& fields, FieldRoom& room) {
   if (length < 1) return;
   const size_t headLength = payload[0];
   // A head word said to be longer than its record is damaged: the record
@@ -66,7 +78,7 @@ void FormatEntry(const unsigned char* payload, size_t length,
   }
   const size_t textLength = length - 1 - headLength;
   if (textLength > 0)
-    SplitEntryText(payload + 1 + headLength, textLength, fields);
+    SplitEntryText(payload + 1 + headLength, textLength, fields, room);
 }
 
 bool IsSeparator(unsigned char c, unsigned char phoneticState) {
@@ -75,47 +87,57 @@ bool IsSeparator(unsigned char c, unsigned char phoneticState) {
 }
 
 void SplitEntryText(const unsigned char* text, size_t length,
-                    const EntryTextFields& fields) {
+                    const EntryTextFields& fields, FieldRoom& room) {
   unsigned char phoneticState = 0;
   unsigned char opening = kPlainOpening;
   size_t start = 0;
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = text[i];
     if (!IsSeparator(c, phoneticState)) continue;
-    if (i > start) AppendSegment(text + start, i - start, opening, fields);
+    if (i > start)
+      AppendSegment(text + start, i - start, opening, fields, room);
     opening = (c == phoneticState) ? kPlainOpening : c;
     phoneticState = (c == DICT_TEXT_PHONETIC) ? DICT_TEXT_PHONETIC : 0;
     start = i + 1;
   }
   if (length > start)
-    AppendSegment(text + start, length - start, opening, fields);
+    AppendSegment(text + start, length - start, opening, fields, room);
 }
 
 void AppendSegment(const unsigned char* segment, size_t length,
-                   unsigned char openingByte, const EntryTextFields& fields) {
+                   unsigned char openingByte, const EntryTextFields& fields,
+                   FieldRoom& room) {
   if (length == 0) return;
   const char* bytes = reinterpret_cast<const char*>(segment);
   if (IsPartOfSpeechMarker(openingByte)) {
+    // Once the explanation's room has ended, no later group reaches it.
+    if (room.explainEnded) return;
     const auto expanded = ExpandEllipses(segment, length);
     if (expanded == nullptr) return;  // the whole group is left out
     const std::string_view abbreviation =
         kPartOfSpeechTable[openingByte - DICT_TEXT_POS_FIRST];
-    // A sense group's pieces go in byte for byte.
-    AppendBytes(fields.explain, abbreviation.data(), abbreviation.size(),
-                fields.codePage);
-    AppendBytes(fields.explain, expanded.get(), std::strlen(expanded.get()),
-                fields.codePage);
-    AppendBytes(fields.explain, ";", 1, fields.codePage);
+    // A sense group's pieces go in byte for byte. Once one of them is cut,
+    // the rest stays out: a cut group gets no closing ";".
+    room.explainEnded =
+        AppendBytes(fields.explain, abbreviation.data(), abbreviation.size(),
+                    fields.codePage) ||
+        AppendBytes(fields.explain, expanded.get(),
+                    std::strlen(expanded.get()), fields.codePage) ||
+        AppendBytes(fields.explain, ";", 1, fields.codePage);
     return;
   }
   if (openingByte == DICT_TEXT_PHONETIC) {
-    AppendMbcs(fields.phonetic, bytes, length, fields.codePage);
+    if (!room.phoneticEnded)
+      room.phoneticEnded =
+          AppendMbcs(fields.phonetic, bytes, length, fields.codePage);
     return;
   }
   // Plain text: opened by 21 to 24, 27 to 31, ";", the start of the entry
   // text, or a NUL. A NUL inside a phonetic run ends the run like any other
   // separator, so what follows it is plain text too.
-  AppendMbcs(fields.explain, bytes, length, fields.codePage);
+  if (!room.explainEnded)
+    room.explainEnded =
+        AppendMbcs(fields.explain, bytes, length, fields.codePage);
 }
 
 std::unique_ptr<char[], FreeDeleter> ExpandEllipses(const unsigned char* bytes,
@@ -136,14 +158,15 @@ std::unique_ptr<char[], FreeDeleter> ExpandEllipses(const unsigned char* bytes,
   return out;
 }
 
-void AppendMbcs(std::span<char> dest, const char* source, size_t count,
+bool AppendMbcs(std::span<char> dest, const char* source, size_t count,
                 unsigned int cp) {
-  if (dest.empty()) return;
+  if (dest.empty()) return HasText(source, count);
   const bool dbcs = platform::IsDoubleByteCodePage(cp);
   const size_t room = dest.size() - 1;
   size_t end = strnlen(dest.data(), room);
   // A lead byte left without its trail byte at the end is overwritten.
   if (dbcs) end = WithoutUnpairedLeadByte(dest.data(), end, cp);
+  bool ended = false;
   if (source != nullptr) {
     for (size_t i = 0; i < count && source[i] != '\0';) {
       const bool lead =
@@ -152,18 +175,22 @@ void AppendMbcs(std::span<char> dest, const char* source, size_t count,
       // A character that would not fit, or a lead byte without its trail
       // byte, ends the text in front of it.
       if (lead && (i + 1 >= count || source[i + 1] == '\0')) break;
-      if (end + width > room) break;
+      if (end + width > room) {
+        ended = true;
+        break;
+      }
       std::memcpy(dest.data() + end, source + i, width);
       end += width;
       i += width;
     }
   }
   dest[end] = '\0';
+  return ended;
 }
 
-void AppendBytes(std::span<char> dest, const char* source, size_t count,
+bool AppendBytes(std::span<char> dest, const char* source, size_t count,
                  unsigned int cp) {
-  if (dest.empty()) return;
+  if (dest.empty()) return HasText(source, count);
   const size_t room = dest.size() - 1;
   size_t end = strnlen(dest.data(), room);
   size_t i = 0;
@@ -175,6 +202,7 @@ void AppendBytes(std::span<char> dest, const char* source, size_t count,
   if (cut && platform::IsDoubleByteCodePage(cp))
     end = WithoutUnpairedLeadByte(dest.data(), end, cp);
   dest[end] = '\0';
+  return cut;
 }
 
 }  // namespace lexora

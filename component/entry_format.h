@@ -29,6 +29,18 @@ struct EntryTextFields {
   unsigned int codePage;
 };
 
+// Whether the room of the phonetic text and of the explanation has ended
+// during one formatting: a character did not fit. From then on nothing
+// more is appended to that field until the formatting is over, whatever
+// later segments or entries hold, so that the field keeps the beginning
+// of its text. (A double-byte character left out can leave a byte free
+// that a later ";" or a later segment's first byte would otherwise take.)
+// The title needs no such mark: each head word replaces it whole.
+struct FieldRoom {
+  bool phoneticEnded = false;
+  bool explainEnded = false;
+};
+
 // Rewrites the three fields from length bytes of result records (a type
 // byte, a 16-bit little-endian payload length, the payload; one after the
 // other). Every entry record (type 0) is formatted in turn: a later one
@@ -39,17 +51,22 @@ struct EntryTextFields {
 void FormatResult(const unsigned char* records, size_t length,
                   const EntryTextFields& fields);
 
+// The same, leaving in room which fields' room has ended (room is reset
+// first), for steps that go on with this formatting.
+void FormatResult(const unsigned char* records, size_t length,
+                  const EntryTextFields& fields, FieldRoom& room);
+
 // One entry record's payload of length bytes: the head-word length H, H
 // bytes of head word, then the entry text. A head word of H = 0 leaves the
 // title as it is; one said to be longer than the payload leaves the whole
 // record out.
 void FormatEntry(const unsigned char* payload, size_t length,
-                 const EntryTextFields& fields);
+                 const EntryTextFields& fields, FieldRoom& room);
 
 // Splits an entry text at its separators and appends every non-empty
 // segment with the byte that opened it.
 void SplitEntryText(const unsigned char* text, size_t length,
-                    const EntryTextFields& fields);
+                    const EntryTextFields& fields, FieldRoom& room);
 
 // Whether byte c ends the current segment, in phonetic state
 // phoneticState (25 inside a phonetic run, else 0).
@@ -57,9 +74,12 @@ bool IsSeparator(unsigned char c, unsigned char phoneticState);
 
 // Appends one segment (no separator inside) by its opening byte: 1 to 20
 // as a sense group to the explanation, 25 to the phonetic text, any other
-// to the explanation as plain text.
+// to the explanation as plain text. Nothing goes to a field whose room
+// has ended, and an append that leaves out a character that does not fit
+// marks the field's room as ended.
 void AppendSegment(const unsigned char* segment, size_t length,
-                   unsigned char openingByte, const EntryTextFields& fields);
+                   unsigned char openingByte, const EntryTextFields& fields,
+                   FieldRoom& room);
 
 struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
@@ -73,14 +93,16 @@ std::unique_ptr<char[], FreeDeleter> ExpandEllipses(const unsigned char* bytes,
 // Appends at most count bytes of source, up to a NUL, to the NUL-ended text
 // in dest, keeping whole characters of code page cp only: a lead byte left
 // without its trail byte, at the end of dest or of what is appended, is
-// dropped, and what does not fit is cut at a whole character.
-void AppendMbcs(std::span<char> dest, const char* source, size_t count,
+// dropped, and what does not fit is cut at a whole character. Returns
+// whether the room of dest ended: a character did not fit.
+bool AppendMbcs(std::span<char> dest, const char* source, size_t count,
                 unsigned int cp);
 
 // Appends the bytes as they are: a lead byte at the end of dest pairs with
 // the first byte appended, and one at the end of source stays. Only where
-// the room of dest ends the text is it cut at a whole character.
-void AppendBytes(std::span<char> dest, const char* source, size_t count,
+// the room of dest ends the text is it cut at a whole character. Returns
+// whether the room of dest ended: a byte did not fit.
+bool AppendBytes(std::span<char> dest, const char* source, size_t count,
                  unsigned int cp);
 
 }  // namespace lexora

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "component/entry_format.h"
 #include "platform/codepage.h"
@@ -202,11 +203,161 @@ TEST(FieldRoomTest, DoubleByteTextIsCutAtAWholeCharacter) {
   EXPECT_EQ(std::string(f.explain), wantExplain);
 }
 
+// Where a double-byte character straddles the end of a field it is left
+// out, and the byte it leaves free stays free: nothing appended after the
+// cut reaches the field, whatever later segments or entries hold, while
+// the other fields go on filling.
+struct CutCase {
+  const char* name;
+  std::string records;
+  std::string title;
+  std::string phonetic;
+  std::string explain;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Times(size_t n, char c) { return std::string(n, c); }
+
+class FieldCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(FieldCutTest, FieldCutAtItsEndTakesNothingMore) {
+  if (!HasCodePage936()) GTEST_SKIP() << "code page 936 unknown here";
+  const CutCase& c = GetParam();
+  Fields f;
+  Format(f, c.records, 936);
+  EXPECT_EQ(std::string(f.title), c.title);
+  EXPECT_EQ(std::string(f.phonetic), c.phonetic);
+  EXPECT_EQ(std::string(f.explain), c.explain);
+  // A new formatting starts with the whole room of every field again.
+  Format(f, EntryRecord("w", "\x19p\x19\x01x"s), 936);
+  EXPECT_EQ(std::string(f.phonetic), "p");
+  EXPECT_EQ(std::string(f.explain), "n.x;");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoubleByte, FieldCutTest,
+    ::testing::Values(
+        // The phonetic text holds 63 bytes: 62 and a character of two.
+        CutCase{"phonetic_then_later_phonetic_run",
+                EntryRecord("phon", "\x19" + Times(62, 'a') + kZhong +
+                                        "\x01x\x19" "d"),
+                "phon", Times(62, 'a'), "n.x;"},
+        CutCase{"phonetic_then_second_phonetic_run_after_plain_text",
+                EntryRecord("w", "\x19" + Times(62, 'a') + kZhong +
+                                     "\x15q\x19" "d" + kWen),
+                "w", Times(62, 'a'), "q"},
+        CutCase{"phonetic_then_phonetic_run_of_a_later_entry",
+                EntryRecord("w", "\x19" + Times(62, 'a') + kZhong) +
+                    EntryRecord("v", "\x19" "d\x19" "e"),
+                "v", Times(62, 'a'), "e"},
+        // The explanation holds 255 bytes: "n." and 252 leave one free.
+        CutCase{"sense_group_without_its_semicolon",
+                EntryRecord("expl", "\x01" + Times(252, 'y') + kZhong),
+                "expl", "", "n." + Times(252, 'y')},
+        CutCase{"sense_group_then_plain_text",
+                EntryRecord("w", "\x01" + Times(252, 'y') + kZhong + ";z"),
+                "w", "", "n." + Times(252, 'y')},
+        CutCase{"sense_group_then_phonetic_run_still_fills",
+                EntryRecord("w", "\x01" + Times(252, 'y') + kZhong +
+                                     "\x19p" + kWen),
+                "w", "p" + kWen, "n." + Times(252, 'y')},
+        CutCase{"plain_text_then_plain_text",
+                EntryRecord("w", Times(254, 'y') + kZhong + "\x15z"), "w", "",
+                Times(254, 'y')},
+        CutCase{"plain_text_then_sense_group",
+                EntryRecord("w", Times(254, 'y') + kZhong + "\x01x"), "w", "",
+                Times(254, 'y')},
+        CutCase{"plain_text_then_text_of_a_later_entry",
+                EntryRecord("w", Times(254, 'y') + kZhong) +
+                    EntryRecord("v", "z"),
+                "v", "", Times(254, 'y')},
+        // The title holds 63 bytes too; a later head word replaces it
+        // whole.
+        CutCase{"title", EntryRecord(Times(62, 't') + kZhong + "u", "x"),
+                Times(62, 't'), "", "x"},
+        CutCase{"title_replaced_by_a_later_head_word",
+                EntryRecord(Times(62, 't') + kZhong, "x") +
+                    EntryRecord("v" + kWen, "y"),
+                "v" + kWen, "", "xy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every field holds the beginning of the text it would hold with room
+// enough, cut in front of the first character that does not fit: fields
+// of the usual room against fields of 65536 bytes, over random entries
+// with long texts, in a single-byte and a double-byte code page.
+std::string CutToRoom(const std::string& text, size_t room, unsigned int cp) {
+  if (text.size() <= room) return text;
+  size_t end = room;
+  if (platform::IsDoubleByteCodePage(cp)) {
+    // Characters are told apart by reading the text from its start.
+    for (size_t i = 0; i < room;) {
+      if (!platform::IsLeadByte(cp, static_cast<unsigned char>(text[i]))) {
+        ++i;
+      } else if (i + 1 >= room) {
+        end = i;
+        break;
+      } else {
+        i += 2;
+      }
+    }
+  }
+  return text.substr(0, end);
+}
+
+std::string RandomText(std::mt19937& random, size_t length) {
+  std::string text;
+  while (text.size() < length) {
+    const unsigned r = random() % 16;
+    if (r < 6) {
+      text += static_cast<char>('a' + random() % 26);
+    } else if (r < 11) {  // a double-byte character
+      text += static_cast<char>(0x81 + random() % 0x7E);
+      text += static_cast<char>(0x40 + random() % 0xBF);
+    } else if (r == 11) {  // a byte that may be a lone lead byte
+      text += static_cast<char>(0x80 + random() % 0x80);
+    } else if (r == 12) {
+      text += '\x19';
+    } else if (r == 13) {
+      text += static_cast<char>(random() % 2 ? ';' : '\x1a');
+    } else if (random() % 4 == 0) {
+      text += static_cast<char>(random() % 32);
+    }
+  }
+  return text;
+}
+
+TEST(FormatterTest, FieldsHoldTheBeginningOfTheirTextWithRoomEnough) {
+  for (const unsigned int cp : {1252u, 936u}) {
+    if (cp == 936 && !HasCodePage936()) continue;
+    SCOPED_TRACE(cp);
+    std::mt19937 random(18);
+    for (int round = 0; round < 4000; ++round) {
+      std::string records;
+      for (unsigned n = 1 + random() % 2; n > 0; --n) {
+        const std::string head = RandomText(random, random() % 80);
+        records += EntryRecord(head.substr(0, 255),
+                               RandomText(random, random() % 400));
+      }
+      Fields f;
+      Format(f, records, cp);
+      std::vector<char> title(65536), phonetic(65536), explain(65536);
+      FormatResult(reinterpret_cast<const unsigned char*>(records.data()),
+                   records.size(), {title, phonetic, explain, cp});
+      SCOPED_TRACE("round " + std::to_string(round));
+      EXPECT_EQ(std::string(f.title), CutToRoom(title.data(), 63, cp));
+      EXPECT_EQ(std::string(f.phonetic), CutToRoom(phonetic.data(), 63, cp));
+      ASSERT_EQ(std::string(f.explain), CutToRoom(explain.data(), 255, cp));
+    }
+  }
+}
+
 // AppendMbcs keeps whole characters only; AppendBytes copies bytes as
-// they are and cuts at a whole character only where the room ends.
+// they are and cuts at a whole character only where the room ends. Both
+// tell whether the room ended, that is whether something did not fit.
 TEST(AppendTest, DoubleByteRules) {
   if (!HasCodePage936()) GTEST_SKIP() << "code page 936 unknown here";
-  using Append = void (*)(std::span<char>, const char*, size_t, unsigned int);
+  using Append = bool (*)(std::span<char>, const char*, size_t, unsigned int);
   const Append mbcs = AppendMbcs;
   const Append bytes = AppendBytes;
   struct Case {
@@ -217,36 +368,43 @@ TEST(AppendTest, DoubleByteRules) {
     int count;    // -1: the whole source
     size_t room;  // the field's size, its NUL included
     std::string want;
+    bool ended;   // the room ended: a character did not fit
   };
   const Case cases[] = {
-      {"whole_characters", mbcs, "x", kZhong + kWen, 4, 64, "x" + kZhong + kWen},
-      {"count_splits_a_character", mbcs, "", kZhong + kWen, 3, 64, kZhong},
+      {"whole_characters", mbcs, "x", kZhong + kWen, 4, 64,
+       "x" + kZhong + kWen, false},
+      {"count_splits_a_character", mbcs, "", kZhong + kWen, 3, 64, kZhong,
+       false},
       {"lead_byte_before_nul", mbcs, "", kZhong + "\xD6"s + "\0q"s, 5, 64,
-       kZhong},
+       kZhong, false},
       {"unpaired_lead_in_destination_overwritten", mbcs, "ab\xD6"s, "cd", 2, 64,
-       "abcd"},
-      {"single_bytes_pass", mbcs, "", "abc", 2, 64, "ab"},
-      {"stops_at_nul", mbcs, "", "ab\0cd"s, 5, 64, "ab"},
+       "abcd", false},
+      {"single_bytes_pass", mbcs, "", "abc", 2, 64, "ab", false},
+      {"stops_at_nul", mbcs, "", "ab\0cd"s, 5, 64, "ab", false},
       // A character that does not fit the room is left out whole.
       {"room_ends_before_a_character", mbcs, "a", kZhong + kWen, 4, 4,
-       "a" + kZhong},
-      {"bytes_unpaired_lead_at_end_stays", bytes, "", "x\xD6", -1, 8, "x\xD6"},
+       "a" + kZhong, true},
+      {"mbcs_exact_fit", mbcs, "a", kZhong, 2, 4, "a" + kZhong, false},
+      {"bytes_unpaired_lead_at_end_stays", bytes, "", "x\xD6", -1, 8, "x\xD6",
+       false},
       {"bytes_lead_in_destination_pairs", bytes, "ab\xD6", "\xD0", -1, 8,
-       "ab" + kZhong},
-      {"bytes_exact_fit", bytes, "a", kZhong, -1, 4, "a" + kZhong},
-      {"bytes_cut_leaves_no_half_character", bytes, "ab", kZhong, -1, 4, "ab"},
+       "ab" + kZhong, false},
+      {"bytes_exact_fit", bytes, "a", kZhong, -1, 4, "a" + kZhong, false},
+      {"bytes_cut_leaves_no_half_character", bytes, "ab", kZhong, -1, 4, "ab",
+       true},
       {"bytes_cut_after_whole_characters", bytes, "", "a" + kZhong + kWen, -1, 5,
-       "a" + kZhong},
-      {"bytes_stop_at_nul", bytes, "", "ab\0cd"s, -1, 8, "ab"},
+       "a" + kZhong, true},
+      {"bytes_stop_at_nul", bytes, "", "ab\0cd"s, -1, 8, "ab", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     char field[64] = {};
     std::memcpy(field, c.dest.data(), c.dest.size());
-    c.append({field, c.room}, c.source.data(),
-             c.count >= 0 ? static_cast<size_t>(c.count) : c.source.size(),
-             936);
+    const bool ended = c.append(
+        {field, c.room}, c.source.data(),
+        c.count >= 0 ? static_cast<size_t>(c.count) : c.source.size(), 936);
     EXPECT_EQ(std::string(field), c.want);
+    EXPECT_EQ(ended, c.ended);
   }
 }
 

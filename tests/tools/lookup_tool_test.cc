@@ -470,5 +470,31 @@ TEST(LookupCodePageTest, DoubleByteTextsIn936) {
   EXPECT_EQ(Lines(FirstKeys(r.out)), want);
 }
 
+// A double-byte character that straddles the end of the phonetic text
+// (63 bytes) or the explanation (255) is left out, and nothing later takes
+// the byte it leaves free: not the text of a second phonetic run, not a
+// sense group's closing ";".
+TEST(LookupCodePageTest, FieldCutAt936CharacterTakesNothingMore) {
+  TempDir dir;
+  WriterOptions options;
+  options.kind = 1;
+  options.codePage = 936;
+  const std::string dict = WriteDictFile(
+      dir, "cut.dic",
+      {Entry("phon",
+             "\x19" + std::string(62, 'a') + kZhongGbk + "\x01x\x19" "d"),
+       Entry("expl", "\x01" + std::string(252, 'y') + kZhongGbk)},
+      options);
+  const RunResult r =
+      RunTool(LEXORA_TOOL_PATH,
+              {"lookup", "--json", "--dict", dict, "phon", "expl"}, "", "936");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> want = {
+      Json("phon", true, "phon", std::string(62, 'a'), "n.x;"),
+      Json("expl", true, "expl", "", "n." + std::string(252, 'y')),
+  };
+  EXPECT_EQ(Lines(FirstKeys(r.out)), want);
+}
+
 }  // namespace
 }  // namespace lexora::test
