@@ -96,6 +96,8 @@ void PrintLookupUsage(FILE* out) {
       "that cannot be read.\n");
 }
 
+constexpr size_t kOutputBufferBytes = 65536;
+
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
                                      kJsonOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
@@ -335,6 +337,11 @@ int RunLookup(int argc, char** argv) {
       return kExitUsage;
     }
 
+    // Output that is not read on a terminal is written in large pieces.
+    if (!platform::OutputIsTerminal()) {
+      static char outputBuffer[kOutputBufferBytes];
+      std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    }
     Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
                                       : DefaultDictionaryPath());
     bool allFound = true;
@@ -358,7 +365,10 @@ int RunLookup(int argc, char** argv) {
       bool tooLong = false;
       while (ReadInputLine(stdin, kMaxInputLineBytes, &line, &tooLong)) {
         handle(line, !tooLong);
-        std::fflush(stdout);
+        // Every answer is out before a read may wait for more words: a
+        // script that writes a word and reads its answer gets it. While
+        // the next line is at hand, answers gather.
+        if (tooLong || !platform::WholeLineBuffered(stdin)) std::fflush(stdout);
         if (tooLong) SkipRestOfLine(stdin);
       }
       // A read error is not the end of the words: the words after it

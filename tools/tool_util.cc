@@ -51,8 +51,12 @@ std::string JsonString(const std::string& s) {
   std::string out;
   out.reserve(s.size() + 2);
   out.push_back('"');
-  for (const char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  size_t plain = 0;  // the start of the bytes that stand for themselves
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s, plain, i - plain);
+    plain = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -66,11 +70,10 @@ std::string JsonString(const std::string& s) {
           char buf[8];
           std::snprintf(buf, sizeof(buf), "\\u%04x", c);
           out += buf;
-        } else {
-          out.push_back(ch);
         }
     }
   }
+  out.append(s, plain, s.size() - plain);
   out.push_back('"');
   return out;
 }
