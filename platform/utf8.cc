@@ -70,7 +70,7 @@ std::u16string Utf8ToWide(const std::string& s) {
   return out;
 }
 
-std::string WideToUtf8(const std::u16string& s) {
+std::string WideToUtf8(std::u16string_view s) {
   // Each unit gives at most three bytes (a pair of surrogates four).
   std::string out(3 * s.size(), '\0');
   char* o = out.data();
