@@ -189,7 +189,8 @@ class WordUses {
         return static_cast<int32_t>(slots_[slot] - 1);
     }
     Word w{h, static_cast<uint32_t>(letters_.size()),
-           static_cast<uint32_t>(word.size()), 0};
+           static_cast<uint32_t>(word.size()), 0, 0};
+    if (word.size() < 8) w.few = FewLetters(word.data(), word.size());
     for (char c : word) letters_ += static_cast<char>(c | 0x20);
     words_.push_back(w);
     slots_[slot] = static_cast<uint32_t>(words_.size());
@@ -221,10 +222,26 @@ class WordUses {
         if (others != 0) {
           const size_t n = static_cast<size_t>(std::countr_zero(others) / 8);
           const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
-          Count(MixWord(n ^ ((v | 0x20 * kEveryByte) & low)), p, n);
+          CountFew(n, (v | 0x20 * kEveryByte) & low);
           p += n;
           continue;
         }
+        // Eight letters or more: the run's end, eight bytes at a time.
+        const char* const start = p;
+        p += 8;
+        while (end - p >= 8) {
+          const uint64_t more = LetterBytes(Load8(p));
+          if (more != kHighBits) {
+            p += std::countr_zero(~more & kHighBits) / 8;
+            break;
+          }
+          p += 8;
+        }
+        if (end - p < 8)
+          while (p != end && IsAsciiLetter(*p)) ++p;
+        const size_t n = static_cast<size_t>(p - start);
+        if (n <= longest_) Count(HashLetters(start, n), start, n);
+        continue;
       }
       if (!IsAsciiLetter(*p)) {
         ++p;
@@ -244,7 +261,28 @@ class WordUses {
     uint64_t hash;
     uint32_t at, size;  // in letters_
     int uses;
+    uint64_t few;  // a word of under 8 letters, as FewLetters gives it
   };
+
+  // n (1 to 7) letters from s, A-Z folded, as one number: what HashLetters
+  // hashes them as.
+  static uint64_t FewLetters(const char* s, size_t n) {
+    const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
+    return (LoadFew(s, n) | 0x20 * kEveryByte) & low;
+  }
+
+  // Counts a run of n (1 to 7) letters given as FewLetters gives them.
+  void CountFew(size_t n, uint64_t letters) {
+    const uint64_t h = MixWord(n ^ letters);
+    for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      Word& w = words_[slots_[slot] - 1];
+      if (w.hash == h && w.size == n && w.few == letters) {
+        ++w.uses;
+        return;
+      }
+    }
+  }
 
   void Count(uint64_t h, const char* s, size_t n) {
     for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;

@@ -166,13 +166,17 @@ std::vector<SuggestionIndex::HeadWord> CountedPlainly(const std::string& path) {
 }
 
 // Texts where counting by eight bytes at a time could go wrong: words at
-// a text's start and end, words of 7, 8 and 9 letters and longer, runs cut
+// a text's start and end, words of 7, 8 and 9 letters and longer (up to
+// 30), runs cut
 // by bytes above 127 and by control bytes, sense markers in every place
 // of an eight-byte word and in the tail.
 TEST(SuggestRead, CommonnessIsTheCountOfEveryWordOfEveryText) {
   test::TempDir dir;
   std::vector<WriterEntry> entries = {
-      {"absolutely", "\x01" "1. absolutely ABSOLUTELY absolutelyx", false, ""},
+      {"absolutely",
+       "\x01" "1. absolutely ABSOLUTELY absolutelyx "
+       "absolutelyabsolutelyabsolutely absolutely, Absolutely.absolutely",
+       false, ""},
       {"Bush", "bush\x19" "bUsh", true, "bush, Bush; bushes 2. a bush"},
       {"bush", "\x02" "x bush\x03" "bush\x04", false, ""},
       {"caf\xE9", "cafe caf\xE9 caf\xE9s cafeteria", false, ""},
