@@ -45,6 +45,11 @@ struct ProcessRun {
 ProcessRun RunProcess(const std::vector<std::string>& argv,
                       const std::string& stdinPath);
 
+// Runs argv[0] (searched on PATH when it has no slash) with argv and
+// standard input from /dev/null, and returns what it wrote to standard
+// output; *status is its exit status (-1 when it did not exit).
+std::string OutputOf(const std::vector<std::string>& argv, int* status);
+
 // This program's own path, for the memory probes it runs as children.
 std::string SelfPath();
 

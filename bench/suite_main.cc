@@ -206,6 +206,47 @@ void HostRows(Table& t, const CollectingReporter& r, const std::string& dict) {
   }
 }
 
+std::string Percent(double v) { return Number(v, "%.1f%%"); }
+
+void SuggestionRows(Table& t, const CollectingReporter& r) {
+  const auto* inProcess = r.Find("BM_SuggestBatch");
+  const auto* ours = r.Find("BM_SuggestProcess/lexora");
+  const auto* sdcv = r.Find("BM_SuggestProcess/sdcv");
+  if (inProcess == nullptr && ours == nullptr && sdcv == nullptr) return;
+  t.Section("suggestions for 1,000 one-edit misspellings (vs sdcv's fuzzy look-up, '/WORD')");
+  auto perMiss = [](const benchmark::BenchmarkReporter::Run* run) {
+    return NanosPerOp(run) / Counter(run, "misses");
+  };
+  const double sdcvMiss = perMiss(sdcv);
+  auto goal = [](double ns) {
+    return std::isnan(ns) ? "n/a" : ns < 1e6 ? "met" : "NOT met";
+  };
+  if (inProcess != nullptr) {
+    const double a = perMiss(inProcess);
+    t.Plain("in process: read + index the dictionary, then each miss (CPU time per miss)",
+            Time(a), Time(sdcvMiss), Number(a / sdcvMiss, "%.3fx"), "< 1 ms", goal(a));
+  }
+  if (ours != nullptr || sdcv != nullptr) {
+    const double a = perMiss(ours);
+    t.Plain("`lexora suggest MISS...` vs `sdcv -n -j /MISS...`: wall time per miss",
+            Time(a), Time(sdcvMiss), Number(a / sdcvMiss, "%.3fx"), "< 1 ms", goal(a));
+    const auto* answers = ours != nullptr ? ours : inProcess;
+    t.Plain("the word meant is the first answer", Percent(Counter(answers, "first_pct")),
+            Percent(Counter(sdcv, "first_pct")), "", ">= 85%",
+            std::isnan(Counter(answers, "first_pct")) ? "n/a"
+            : Counter(answers, "first_pct") >= 85  ? "met"
+                                                   : "NOT met");
+    t.Plain("the word meant is among the first five", Percent(Counter(answers, "top5_pct")),
+            Percent(Counter(sdcv, "top5_pct")), "", ">= 98%",
+            std::isnan(Counter(answers, "top5_pct")) ? "n/a"
+            : Counter(answers, "top5_pct") >= 98   ? "met"
+                                                   : "NOT met");
+    t.Plain("the word meant is among all the answers (ours: five, sdcv: up to ten)",
+            Percent(Counter(answers, "any_pct")), Percent(Counter(sdcv, "any_pct")), "",
+            "", "");
+  }
+}
+
 void PrintTable(const CollectingReporter& r, bool memory) {
   Table t;
   t.Section("default dictionary: host look-ups (Lookup + three getters)");
@@ -280,6 +321,8 @@ void PrintTable(const CollectingReporter& r, bool memory) {
               MiB(Counter(sb, "peak_kib")), "", "", "");
     }
   }
+
+  SuggestionRows(t, r);
 
   t.Section("dictionary at the format's limits (65,535 keys, 131,071-byte blocks)");
   HostRows(t, r, "Limits");

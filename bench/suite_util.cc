@@ -105,6 +105,35 @@ ProcessRun RunProcess(const std::vector<std::string>& argv,
   return run;
 }
 
+std::string OutputOf(const std::vector<std::string>& argv, int* status) {
+  *status = -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return std::string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof(buf))) > 0) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  if (spawned != 0) return text;
+  int waited = 0;
+  if (waitpid(pid, &waited, 0) == pid && WIFEXITED(waited))
+    *status = WEXITSTATUS(waited);
+  return text;
+}
 
 long ProbeMemory(const std::string& kind, int objects) {
   const Paths& p = SuitePaths();

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/win_types.h"
 
@@ -39,7 +40,7 @@ std::u16string CodePageToWide(unsigned int cp, const char* s, size_t n);
 // UTF-8 and UTF-16. Invalid UTF-8 is decoded as U+FFFD; an unpaired
 // surrogate is encoded as U+FFFD.
 std::u16string Utf8ToWide(const std::string& s);
-std::string WideToUtf8(const std::u16string& s);
+std::string WideToUtf8(std::u16string_view s);
 
 // Shorthands for the ANSI code page.
 inline std::string WideToAnsi(const OLECHAR* s, size_t n) {

@@ -1,6 +1,7 @@
 #include "reader/dict_reader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/format.h"
 #include "engine/format_decode.h"
@@ -40,10 +41,14 @@ class Body {
 
 class Reader {
  public:
-  Reader(const std::string& file, DictContents* out)
+  // Every entry goes to visit, in file order; the options and the
+  // writer's tag go to *out when it is not null.
+  Reader(const std::string& file, DictContents* out,
+         const std::function<void(const DictEntryView&)>& visit)
       : file_(reinterpret_cast<const unsigned char*>(file.data())),
         size_(file.size()),
-        out_(out) {}
+        out_(out),
+        visit_(visit) {}
 
   bool Run(std::string* error);
 
@@ -53,14 +58,24 @@ class Reader {
     return false;
   }
   bool ReadBucket(const Body& body, int bucket);
-  bool ReadBlock(const Body& body, const std::string& place,
+  // Where a block is, for messages: its bucket and its record's number.
+  struct Place {
+    int bucket;
+    int record;
+    std::string Name() const {
+      return "bucket " + BucketName(bucket) + ", record " +
+             std::to_string(record);
+    }
+  };
+  bool ReadBlock(const Body& body, const Place& place,
                  const unsigned char* block, uint32_t length);
-  std::string ExtendedText(const Body& body, unsigned char first,
-                           uint16_t link) const;
+  std::string_view ExtendedText(const Body& body, unsigned char first,
+                                uint16_t link) const;
 
   const unsigned char* file_;
   uint64_t size_;
   DictContents* out_;
+  const std::function<void(const DictEntryView&)>& visit_;
   std::string error_;
 
   uint8_t kind_ = 0;
@@ -71,6 +86,8 @@ class Reader {
 };
 
 bool Reader::Run(std::string* error) {
+  DictContents options;
+  if (out_ == nullptr) out_ = &options;
   *out_ = DictContents();
   bool ok = [&] {
     uint64_t base = 0;
@@ -146,45 +163,48 @@ bool Reader::ReadBucket(const Body& body, int j) {
        ++i) {
     const uint32_t start = bucketOffsets_[j] + range.begin;
     const int32_t length = static_cast<int32_t>(range.end - range.begin);
-    std::string place = "bucket " + BucketName(j) + ", record " +
-                        std::to_string(bucketTable_[j] + i);
+    const Place place{j, bucketTable_[j] + i};
     if (length <= 0 || static_cast<uint32_t>(length) > DICT_MAX_BLOCK)
-      return Fail(place + ": its block of " + std::to_string(length) +
+      return Fail(place.Name() + ": its block of " + std::to_string(length) +
                   " bytes cannot be read (1 to 131071 bytes)");
     const unsigned char* block = body.At(start, static_cast<uint32_t>(length));
     if (!block)
-      return Fail(place + ": its block lies past the end of the file");
+      return Fail(place.Name() + ": its block lies past the end of the file");
     if (!ReadBlock(body, place, block, static_cast<uint32_t>(length)))
       return false;
   }
   return true;
 }
 
-bool Reader::ReadBlock(const Body& body, const std::string& place,
+bool Reader::ReadBlock(const Body& body, const Place& place,
                        const unsigned char* block, uint32_t length) {
   size_t at = 0;
   while (at < length) {
-    const std::string where = place + ", block offset " + std::to_string(at);
+    const size_t entryStart = at;
+    auto where = [&] {
+      return place.Name() + ", block offset " + std::to_string(entryStart);
+    };
     engine::EntryRecord entry;
     switch (engine::DecodeEntry(block, length, &at, &entry)) {
       case engine::EntryDamage::kNone:
         break;
       case engine::EntryDamage::kLengthCut:
-        return Fail(where + ": the entry's length runs past the block");
+        return Fail(where() + ": the entry's length runs past the block");
       case engine::EntryDamage::kLengthZero:
-        return Fail(where + ": an entry of length 0");
+        return Fail(where() + ": an entry of length 0");
       case engine::EntryDamage::kPastBlock:
-        return Fail(where + ": the entry runs past the end of its block");
+        return Fail(where() + ": the entry runs past the end of its block");
       case engine::EntryDamage::kHeadWordPastContent:
-        return Fail(where + ": the head word runs past the entry");
+        return Fail(where() + ": the head word runs past the entry");
       case engine::EntryDamage::kLinkWithoutOffset:
-        return Fail(where + ": a link marker without its LinkOffset");
+        return Fail(where() + ": a link marker without its LinkOffset");
     }
-    WriterEntry e;
-    e.headWord.assign(reinterpret_cast<const char*>(entry.headWord),
-                      entry.headWordSize);
+    DictEntryView e;
+    e.headWord = std::string_view(
+        reinterpret_cast<const char*>(entry.headWord), entry.headWordSize);
     const engine::EntryBody& b = entry.body;
-    e.text.assign(reinterpret_cast<const char*>(b.text), b.textSize);
+    e.text = std::string_view(reinterpret_cast<const char*>(b.text),
+                              b.textSize);
     // A link with no letter section behind it (a file of another kind, a
     // head word that does not begin with a letter) leads nowhere: a
     // look-up shows the text after it and an empty extended text. It is
@@ -197,10 +217,10 @@ bool Reader::ReadBlock(const Body& body, const std::string& place,
       e.hasExtended = true;
       e.extended = ExtendedText(body, first, b.linkOffset);
       if (e.extended.size() > DICT_MAX_EXTENDED)
-        return Fail(where + ": the extended text has no NUL within " +
+        return Fail(where() + ": the extended text has no NUL within " +
                     std::to_string(DICT_EXTENDED_WINDOW) + " bytes");
     }
-    out_->entries.push_back(std::move(e));
+    visit_(e);
   }
   return true;
 }
@@ -208,23 +228,41 @@ bool Reader::ReadBlock(const Body& body, const std::string& place,
 // The text as a 4096-byte read from the section gives it: up to the first
 // NUL, and what lies past the end of the body reads as NULs. A text with
 // no NUL in its window comes back 4096 bytes long.
-std::string Reader::ExtendedText(const Body& body, unsigned char first,
-                                 uint16_t link) const {
+std::string_view Reader::ExtendedText(const Body& body, unsigned char first,
+                                      uint16_t link) const {
   const uint64_t from =
       uint64_t{sectionOffsets_[FoldAsciiCase(first) - 'a']} + link;
-  if (from >= body.size()) return std::string();
+  if (from >= body.size()) return std::string_view();
   const uint64_t available =
       std::min<uint64_t>(DICT_EXTENDED_WINDOW, body.size() - from);
   const char* p = reinterpret_cast<const char*>(body.At(from, available));
   const char* end = std::find(p, p + available, '\0');
-  return std::string(p, end);
+  return std::string_view(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace
 
 bool ReadDictionary(const std::string& file, DictContents* out,
                     std::string* error) {
-  return Reader(file, out).Run(error);
+  std::vector<WriterEntry> entries;
+  const std::function<void(const DictEntryView&)> keep =
+      [&entries](const DictEntryView& v) {
+        WriterEntry e;
+        e.headWord.assign(v.headWord);
+        e.text.assign(v.text);
+        e.hasExtended = v.hasExtended;
+        e.extended.assign(v.extended);
+        entries.push_back(std::move(e));
+      };
+  if (!Reader(file, out, keep).Run(error)) return false;
+  out->entries = std::move(entries);
+  return true;
+}
+
+bool VisitDictionary(const std::string& file,
+                     const std::function<void(const DictEntryView&)>& visit,
+                     std::string* error) {
+  return Reader(file, nullptr, visit).Run(error);
 }
 
 bool ReadDictionaryFile(const std::string& path, DictContents* out,

@@ -19,7 +19,9 @@
 #define LEXORA_READER_DICT_READER_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/dict_contents.h"
@@ -31,6 +33,23 @@ namespace lexora {
 // bytes"; *out is then unspecified.
 bool ReadDictionary(const std::string& file, DictContents* out,
                     std::string* error);
+
+// One entry as the walk finds it, its texts pointing into the file's
+// bytes: valid during the call that is given it.
+struct DictEntryView {
+  std::string_view headWord;
+  std::string_view text;
+  bool hasExtended = false;
+  std::string_view extended;
+};
+
+// Walks the bytes of a whole file as ReadDictionary does, failing where
+// and as it fails, and gives each entry to visit in file order instead of
+// copying it; the entries before a damaged one have been visited when it
+// fails. Cheaper than ReadDictionary where the texts are only looked at.
+bool VisitDictionary(const std::string& file,
+                     const std::function<void(const DictEntryView&)>& visit,
+                     std::string* error);
 
 // Reads a file from disk. False with *error for a file that cannot be
 // read ("cannot read PATH") or a damaged one.

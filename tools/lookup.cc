@@ -96,6 +96,8 @@ void PrintLookupUsage(FILE* out) {
       "that cannot be read.\n");
 }
 
+constexpr size_t kOutputBufferBytes = 65536;
+
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
                                      kJsonOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
@@ -213,25 +215,31 @@ class Suggestions {
   std::unique_ptr<SuggestionIndex> index_;
 };
 
-std::string JsonArray(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (size_t i = 0; i < items.size(); ++i)
-    out += (i == 0 ? "" : ", ") + JsonString(items[i]);
-  return out + "]";
-}
-
 void PrintJson(const std::string& word, const Answer& a) {
   // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
   UniqueBstr shown(Utf8ToBstr(word));
-  const std::string line =
-      "{\"word\": " + JsonString(BstrToUtf8(shown.get())) +
-      ", \"found\": " + (a.found ? "true" : "false") +
-      ", \"title\": " + JsonString(a.title) +
-      ", \"phonetic\": " + JsonString(a.phonetic) +
-      ", \"explain\": " + JsonString(a.explain) +
-      ", \"extended\": " + JsonString(a.extended) +
-      ", \"match\": \"" + MatchName(a.match) + "\"" +
-      ", \"suggestions\": " + JsonArray(a.suggestions) + "}\n";
+  std::string line;
+  line.reserve(128 + word.size() + a.title.size() + a.phonetic.size() +
+               a.explain.size() + a.extended.size());
+  line += "{\"word\": ";
+  AppendJsonString(&line, BstrToUtf8(shown.get()));
+  line += a.found ? ", \"found\": true" : ", \"found\": false";
+  line += ", \"title\": ";
+  AppendJsonString(&line, a.title);
+  line += ", \"phonetic\": ";
+  AppendJsonString(&line, a.phonetic);
+  line += ", \"explain\": ";
+  AppendJsonString(&line, a.explain);
+  line += ", \"extended\": ";
+  AppendJsonString(&line, a.extended);
+  line += ", \"match\": \"";
+  line += MatchName(a.match);
+  line += "\", \"suggestions\": [";
+  for (size_t i = 0; i < a.suggestions.size(); ++i) {
+    if (i != 0) line += ", ";
+    AppendJsonString(&line, a.suggestions[i]);
+  }
+  line += "]}\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
@@ -335,6 +343,11 @@ int RunLookup(int argc, char** argv) {
       return kExitUsage;
     }
 
+    // Output that is not read on a terminal is written in large pieces.
+    if (!platform::OutputIsTerminal()) {
+      static char outputBuffer[kOutputBufferBytes];
+      std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    }
     Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
                                       : DefaultDictionaryPath());
     bool allFound = true;
@@ -358,7 +371,10 @@ int RunLookup(int argc, char** argv) {
       bool tooLong = false;
       while (ReadInputLine(stdin, kMaxInputLineBytes, &line, &tooLong)) {
         handle(line, !tooLong);
-        std::fflush(stdout);
+        // Every answer is out before a read may wait for more words: a
+        // script that writes a word and reads its answer gets it. While
+        // the next line is at hand, answers gather.
+        if (tooLong || !platform::WholeLineBuffered(stdin)) std::fflush(stdout);
         if (tooLong) SkipRestOfLine(stdin);
       }
       // A read error is not the end of the words: the words after it

@@ -1,12 +1,15 @@
 #include "tools/suggest.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "reader/dict_reader.h"
+#include "reader/file_bytes.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -102,10 +105,11 @@ void ForEachDeletionHash(std::string_view s, Add add) {
   }
 }
 
-// Sorts keys by their value, 16 bits at a time.
-void RadixSort(std::vector<uint64_t>* keys) {
+// Sorts keys by their value from bit fromBit up (0 or 16), 16 bits at a
+// time, keeping the order of keys alike there.
+void RadixSort(std::vector<uint64_t>* keys, int fromBit) {
   std::vector<uint64_t> other(keys->size());
-  for (int shift = 0; shift < 64; shift += 16) {
+  for (int shift = fromBit; shift < 64; shift += 16) {
     std::vector<size_t> start(65537, 0);
     for (uint64_t k : *keys) ++start[((k >> shift) & 0xFFFF) + 1];
     for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
@@ -118,9 +122,213 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes from s, the first the lowest, on any machine.
+uint64_t Load8(const char* s) {
+  uint64_t v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, s, sizeof v);
+  } else {
+    v = 0;
+    for (int k = 0; k < 8; ++k)
+      v |= uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
+  }
+  return v;
+}
+
+// The first n (1 to 7) bytes from s, the first the lowest.
+uint64_t LoadFew(const char* s, size_t n) {
+  uint64_t v = 0;
+  for (size_t k = 0; k < n; ++k)
+    v |= uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
+  return v;
+}
+
+// The high bit of each byte of v that is an ASCII letter.
+uint64_t LetterBytes(uint64_t v) {
+  const uint64_t x = (v | 0x20 * kEveryByte) & (0x7F * kEveryByte);
+  const uint64_t fromA = x + (0x80 - 'a') * kEveryByte;
+  const uint64_t pastZ = x + (0x80 - 'z' - 1) * kEveryByte;
+  return fromA & ~pastZ & ~v & kHighBits;
+}
+
+uint64_t MixWord(uint64_t h) {
+  h *= 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 32);
+}
+
+// A hash of n ASCII letters, A-Z folded, eight at a time.
+uint64_t HashLetters(const char* s, size_t n) {
+  uint64_t h = n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) h = MixWord(h ^ (Load8(s + i) | 0x20 * kEveryByte));
+  if (i < n) {
+    const uint64_t low = (uint64_t{1} << (8 * (n - i))) - 1;
+    h = MixWord(h ^ ((LoadFew(s + i, n - i) | 0x20 * kEveryByte) & low));
+  }
+  return h;
+}
+
+// How often words made of ASCII letters are used in texts, A-Z folded: an
+// open hash table of the words, and a count for each.
+class WordUses {
+ public:
+  // The word's number, the same for words that fold alike; -1 for a word
+  // that is not all ASCII letters, which no text can use.
+  int32_t Add(std::string_view word) {
+    if (word.empty() || !std::all_of(word.begin(), word.end(), IsAsciiLetter))
+      return -1;
+    if (2 * (words_.size() + 1) > slots_.size()) Grow();
+    const uint64_t h = HashLetters(word.data(), word.size());
+    size_t slot = h & (slots_.size() - 1);
+    for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+      const Word& w = words_[slots_[slot] - 1];
+      if (w.hash == h && Same(w, word.data(), word.size()))
+        return static_cast<int32_t>(slots_[slot] - 1);
+    }
+    Word w{h, static_cast<uint32_t>(letters_.size()),
+           static_cast<uint32_t>(word.size()), 0, 0};
+    if (word.size() < 8) w.few = FewLetters(word.data(), word.size());
+    for (char c : word) letters_ += static_cast<char>(c | 0x20);
+    words_.push_back(w);
+    slots_[slot] = static_cast<uint32_t>(words_.size());
+    longest_ = std::max(longest_, word.size());
+    return static_cast<int32_t>(words_.size() - 1);
+  }
+
+  // Counts each run of ASCII letters of text that is a word added. Eight
+  // bytes are looked at together while eight are left: a run that ends
+  // within them is taken whole.
+  void CountWords(std::string_view text) {
+    if (words_.empty()) return;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+      if (end - p >= 8) {
+        const uint64_t v = Load8(p);
+        const uint64_t letters = LetterBytes(v);
+        if (letters == 0) {
+          p += 8;
+          continue;
+        }
+        const int before = std::countr_zero(letters) / 8;
+        if (before != 0) {
+          p += before;
+          continue;
+        }
+        const uint64_t others = ~letters & kHighBits;
+        if (others != 0) {
+          const size_t n = static_cast<size_t>(std::countr_zero(others) / 8);
+          const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
+          CountFew(n, (v | 0x20 * kEveryByte) & low);
+          p += n;
+          continue;
+        }
+        // Eight letters or more: the run's end, eight bytes at a time.
+        const char* const start = p;
+        p += 8;
+        while (end - p >= 8) {
+          const uint64_t more = LetterBytes(Load8(p));
+          if (more != kHighBits) {
+            p += std::countr_zero(~more & kHighBits) / 8;
+            break;
+          }
+          p += 8;
+        }
+        if (end - p < 8)
+          while (p != end && IsAsciiLetter(*p)) ++p;
+        const size_t n = static_cast<size_t>(p - start);
+        if (n <= longest_) Count(HashLetters(start, n), start, n);
+        continue;
+      }
+      if (!IsAsciiLetter(*p)) {
+        ++p;
+        continue;
+      }
+      const char* const start = p;
+      while (p != end && IsAsciiLetter(*p)) ++p;
+      const size_t n = static_cast<size_t>(p - start);
+      if (n <= longest_) Count(HashLetters(start, n), start, n);
+    }
+  }
+
+  int Uses(int32_t word) const { return word < 0 ? 0 : words_[word].uses; }
+
+ private:
+  struct Word {
+    uint64_t hash;
+    uint32_t at, size;  // in letters_
+    int uses;
+    uint64_t few;  // a word of under 8 letters, as FewLetters gives it
+  };
+
+  // n (1 to 7) letters from s, A-Z folded, as one number: what HashLetters
+  // hashes them as.
+  static uint64_t FewLetters(const char* s, size_t n) {
+    const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
+    return (LoadFew(s, n) | 0x20 * kEveryByte) & low;
+  }
+
+  // Counts a run of n (1 to 7) letters given as FewLetters gives them.
+  void CountFew(size_t n, uint64_t letters) {
+    const uint64_t h = MixWord(n ^ letters);
+    for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      Word& w = words_[slots_[slot] - 1];
+      if (w.hash == h && w.size == n && w.few == letters) {
+        ++w.uses;
+        return;
+      }
+    }
+  }
+
+  void Count(uint64_t h, const char* s, size_t n) {
+    for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      Word& w = words_[slots_[slot] - 1];
+      if (w.hash == h && Same(w, s, n)) {
+        ++w.uses;
+        return;
+      }
+    }
+  }
+
+  bool Same(const Word& w, const char* s, size_t n) const {
+    if (w.size != n) return false;
+    const char* l = letters_.data() + w.at;
+    for (size_t i = 0; i < n; ++i)
+      if (l[i] != static_cast<char>(s[i] | 0x20)) return false;
+    return true;
+  }
+
+  void Grow() {
+    std::vector<uint32_t> bigger(std::max<size_t>(1024, 2 * slots_.size()), 0);
+    for (uint32_t i = 0; i < words_.size(); ++i) {
+      size_t slot = words_[i].hash & (bigger.size() - 1);
+      while (bigger[slot] != 0) slot = (slot + 1) & (bigger.size() - 1);
+      bigger[slot] = i + 1;
+    }
+    slots_.swap(bigger);
+  }
+
+  std::string letters_;
+  std::vector<Word> words_;
+  std::vector<uint32_t> slots_;  // a word's number + 1; 0 is empty
+  size_t longest_ = 0;
+};
+
 }  // namespace
 
 std::string FoldForSuggestion(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
@@ -190,8 +398,23 @@ int SensesOf(std::string_view entryText, std::string_view extendedText) {
         ++senses;
     }
   };
+  // Sense groups (bytes 1 to 20) and a phonetic run (byte 25), eight
+  // bytes at a time while eight are left.
   bool phonetic = false;
-  for (unsigned char c : entryText) {
+  size_t i = 0;
+  for (; i + 8 <= entryText.size(); i += 8) {
+    const uint64_t v = Load8(entryText.data() + i);
+    const uint64_t x = v & (0x7F * kEveryByte);
+    const uint64_t fromOne = x + (0x80 - 1) * kEveryByte;
+    const uint64_t from21 = x + (0x80 - 21) * kEveryByte;
+    // One bit a byte, summed into the highest byte.
+    senses += static_cast<int>(
+        (((fromOne & ~from21 & ~v & kHighBits) >> 7) * kEveryByte) >> 56);
+    const uint64_t y = v ^ (25 * kEveryByte);
+    phonetic = phonetic || ((y - kEveryByte) & ~y & kHighBits) != 0;
+  }
+  for (; i < entryText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(entryText[i]);
     senses += static_cast<unsigned char>(c - 1) < 20;  // a sense group
     phonetic = phonetic || c == 25;
   }
@@ -202,27 +425,55 @@ int SensesOf(std::string_view entryText, std::string_view extendedText) {
 
 SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words)
     : words_(std::move(words)) {
-  // Distinct folded forms, each with its head words.
-  std::unordered_map<std::string, uint32_t> formOf;
-  formOf.reserve(words_.size());
+  // Distinct folded forms in the order of their first head word, found
+  // through an open hash table of their hashes.
+  std::vector<uint32_t> formOfWord(words_.size());
+  std::vector<uint64_t> formHash;
+  size_t tableSize = 1024;
+  while (tableSize < 2 * words_.size()) tableSize *= 2;
+  std::vector<uint32_t> table(tableSize, 0);  // a form's number + 1
   for (uint32_t w = 0; w < words_.size(); ++w) {
-    auto [it, added] = formOf.try_emplace(FoldForSuggestion(words_[w].utf8),
-                                          static_cast<uint32_t>(forms_.size()));
-    if (added) forms_.push_back(Form{it->first, {}});
-    forms_[it->second].words.push_back(w);
+    std::string folded = FoldForSuggestion(words_[w].utf8);
+    const uint64_t h = HashOf(folded);
+    size_t slot = MixWord(h) & (tableSize - 1);
+    for (; table[slot] != 0; slot = (slot + 1) & (tableSize - 1)) {
+      const uint32_t f = table[slot] - 1;
+      if (formHash[f] == h && forms_[f].folded == folded) break;
+    }
+    if (table[slot] == 0) {
+      forms_.push_back(Form{std::move(folded), 0, 0});
+      formHash.push_back(h);
+      table[slot] = static_cast<uint32_t>(forms_.size());
+    }
+    formOfWord[w] = table[slot] - 1;
   }
+  // The head words of each form, in their order.
+  for (uint32_t f : formOfWord) ++forms_[f].end;
+  uint32_t at = 0;
+  for (Form& form : forms_) {
+    form.begin = at;
+    at += form.end;
+    form.end = form.begin;
+  }
+  formWords_.resize(words_.size());
+  for (uint32_t w = 0; w < words_.size(); ++w)
+    formWords_[forms_[formOfWord[w]].end++] = w;
+
   while ((uint64_t{1} << formBits_) < forms_.size()) ++formBits_;
   const uint64_t formMask = (uint64_t{1} << formBits_) - 1;
   keys_.reserve(forms_.size() * 10);
   for (uint64_t f = 0; f < forms_.size(); ++f) {
     const std::string& s = forms_[f].folded;
-    keys_.push_back((HashOf(s) & ~formMask) | f);
+    keys_.push_back((formHash[f] & ~formMask) | f);
     if (s.size() > kMaxIndexedLength) continue;
     ForEachDeletionHash(s, [&](uint64_t h) {
       keys_.push_back((h & ~formMask) | f);
     });
   }
-  RadixSort(&keys_);
+  // The keys come in the order of their forms: sorting by the bits above
+  // the lowest 16 keeps that order among keys alike there, which is the
+  // order of the whole key as long as the form's number fills those 16.
+  RadixSort(&keys_, formBits_ >= 16 ? 16 : 0);
   keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
 }
 
@@ -285,7 +536,8 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
     if (edits > kMaxEdits) continue;
     const bool oneWaySlip =
         edits == 1 && (folded.size() == q.size() + 1 || isSwap(folded));
-    for (uint32_t w : forms_[f].words) {
+    for (uint32_t k = forms_[f].begin; k < forms_[f].end; ++k) {
+      const uint32_t w = formWords_[k];
       const bool name = lowerQuery && hasUpper(words_[w].utf8);
       ranked.push_back(Ranked{
           edits + (name ? 1 : 0),
@@ -310,54 +562,42 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
 bool ReadHeadWordsForSuggestions(const std::string& path,
                                  std::vector<SuggestionIndex::HeadWord>* out,
                                  std::string* error) {
-  DictContents contents;
-  if (!ReadDictionaryFile(path, &contents, error)) return false;
-  const std::vector<WriterEntry>& entries = contents.entries;
-
+  std::string file, reason;
+  if (!ReadWholeFile(path, &file, &reason)) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
   // How often each head word, A-Z folded, is used in the dictionary's own
   // texts: a word's share of the definitions follows its share of the
-  // language.
-  std::vector<std::string> lowered(entries.size());
-  std::unordered_map<std::string_view, int> uses;
-  uses.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    lowered[i] = entries[i].headWord;
-    for (char& c : lowered[i])
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    uses.emplace(lowered[i], 0);
-  }
-  std::string word;
-  auto countWords = [&](const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-      if (!IsAsciiLetter(text[i])) {
-        ++i;
-        continue;
-      }
-      word.clear();
-      for (; i < text.size() && IsAsciiLetter(text[i]); ++i)
-        word += static_cast<char>(text[i] | 0x20);
-      auto it = uses.find(word);
-      if (it != uses.end()) ++it->second;
-    }
-  };
-  for (const WriterEntry& e : entries) {
-    countWords(e.text);
-    countWords(e.extended);
-  }
-
+  // language. A word of the texts is a run of ASCII letters, so only head
+  // words made of ASCII letters alone can be counted; the others are used
+  // 0 times.
+  WordUses uses;
+  std::vector<std::pair<int32_t, int>> wordAndSenses;
   out->clear();
-  out->reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const WriterEntry& e = entries[i];
-    SuggestionIndex::HeadWord w;
-    const bool ascii = std::all_of(e.headWord.begin(), e.headWord.end(),
-                                   [](char c) { return (c & 0x80) == 0; });
-    w.utf8 = ascii ? e.headWord
-                   : AnsiToUtf8(e.headWord.data(), e.headWord.size());
-    w.commonness = std::log2(1.0 + uses.find(lowered[i])->second) +
-                   2 * std::log2(1.0 + SensesOf(e.text, e.extended));
-    out->push_back(std::move(w));
-  }
+  const std::function<void(const DictEntryView&)> takeHeadWord =
+      [&](const DictEntryView& e) {
+        wordAndSenses.emplace_back(uses.Add(e.headWord),
+                                   SensesOf(e.text, e.extended));
+        SuggestionIndex::HeadWord w;
+        const bool ascii = std::all_of(e.headWord.begin(), e.headWord.end(),
+                                       [](char c) { return (c & 0x80) == 0; });
+        w.utf8 = ascii ? std::string(e.headWord)
+                       : AnsiToUtf8(e.headWord.data(), e.headWord.size());
+        out->push_back(std::move(w));
+      };
+  if (!VisitDictionary(file, takeHeadWord, error)) return false;
+  // Once every head word is known, the words of every text are counted.
+  const std::function<void(const DictEntryView&)> countWords =
+      [&uses](const DictEntryView& e) {
+        uses.CountWords(e.text);
+        uses.CountWords(e.extended);
+      };
+  if (!VisitDictionary(file, countWords, error)) return false;
+  for (size_t i = 0; i < out->size(); ++i)
+    (*out)[i].commonness =
+        std::log2(1.0 + uses.Uses(wordAndSenses[i].first)) +
+        2 * std::log2(1.0 + wordAndSenses[i].second);
   return true;
 }
 

@@ -65,16 +65,19 @@ class SuggestionIndex {
   static constexpr int kMaxEdits = 2;
 
  private:
-  // A distinct folded form and the head words that fold to it.
+  // A distinct folded form and the head words that fold to it:
+  // formWords_[begin] to formWords_[end - 1].
   struct Form {
     std::string folded;
-    std::vector<uint32_t> words;
+    uint32_t begin = 0;
+    uint32_t end = 0;
   };
 
   void AddCandidates(uint64_t hash, std::vector<uint32_t>* forms) const;
 
   std::vector<HeadWord> words_;
   std::vector<Form> forms_;
+  std::vector<uint32_t> formWords_;
   // Each folded form and each of its one-byte deletions, as the high bits
   // of its hash over the form's number in the low formBits_ bits; sorted.
   std::vector<uint64_t> keys_;

@@ -38,7 +38,7 @@ std::string AnsiToUtf8(const char* s, size_t n) {
 std::string BstrToUtf8(BSTR s) {
   if (s == nullptr) return std::string();
   return platform::WideToUtf8(
-      std::u16string(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
+      std::u16string_view(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
 }
 
 BSTR Utf8ToBstr(const std::string& utf8) {
@@ -50,29 +50,36 @@ BSTR Utf8ToBstr(const std::string& utf8) {
 std::string JsonString(const std::string& s) {
   std::string out;
   out.reserve(s.size() + 2);
-  out.push_back('"');
-  for (const char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  AppendJsonString(&out, s);
+  return out;
+}
+
+void AppendJsonString(std::string* out, std::string_view s) {
+  out->push_back('"');
+  size_t plain = 0;  // the start of the bytes that stand for themselves
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out->append(s, plain, i - plain);
+    plain = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"': *out += "\\\""; break;
+      case '\\': *out += "\\\\"; break;
+      case '\b': *out += "\\b"; break;
+      case '\f': *out += "\\f"; break;
+      case '\n': *out += "\\n"; break;
+      case '\r': *out += "\\r"; break;
+      case '\t': *out += "\\t"; break;
       default:
         if (c < 0x20) {
           char buf[8];
           std::snprintf(buf, sizeof(buf), "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(ch);
+          *out += buf;
         }
     }
   }
-  out.push_back('"');
-  return out;
+  out->append(s, plain, s.size() - plain);
+  out->push_back('"');
 }
 
 std::string TerminalSafe(const std::string& s) {

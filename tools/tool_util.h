@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/win_types.h"
 #include "tools/option_parser.h"
@@ -36,6 +37,8 @@ BSTR Utf8ToBstr(const std::string& utf8);
 // s (UTF-8) as a JSON string with its quotes: '"', '\' and every control
 // character below U+0020 are escaped.
 std::string JsonString(const std::string& s);
+// The same, appended to *out.
+void AppendJsonString(std::string* out, std::string_view s);
 
 // s (UTF-8) made safe for a terminal: control characters other than tab
 // and line feed (C0, DEL and C1) become '?'.

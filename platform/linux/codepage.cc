@@ -291,9 +291,10 @@ std::u16string CodePageToWide(unsigned int cp, const char* s, size_t n) {
   out.reserve(n);
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
   if (FindIconvCodePage(cp) == nullptr) {
+    out.resize(n);
     for (size_t i = 0; i < n; ++i)
-      out.push_back(p[i] >= 0x80 && p[i] <= 0x9F ? k1252High[p[i] - 0x80]
-                                                 : static_cast<char16_t>(p[i]));
+      out[i] = p[i] >= 0x80 && p[i] <= 0x9F ? k1252High[p[i] - 0x80]
+                                            : static_cast<char16_t>(p[i]);
     return out;
   }
   Converter conv("UTF-32LE", IconvName(cp, false).c_str());

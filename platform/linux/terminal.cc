@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/terminal.h"
 
@@ -16,6 +18,21 @@ constexpr int kDefaultWidth = 80;
 constexpr long kLargestWidth = 100000;
 
 }  // namespace
+
+bool OutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+bool WholeLineBuffered(std::FILE* f) {
+#if defined(__GLIBC__)
+  // The bytes read from the file and not yet taken lie between these two.
+  const char* next = f->_IO_read_ptr;
+  const char* end = f->_IO_read_end;
+  return next != nullptr && end != nullptr && end > next &&
+         std::memchr(next, '\n', static_cast<size_t>(end - next)) != nullptr;
+#else
+  (void)f;
+  return false;
+#endif
+}
 
 int OutputTerminalWidth() {
   if (!isatty(STDOUT_FILENO)) return 0;

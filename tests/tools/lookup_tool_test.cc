@@ -1,6 +1,9 @@
 // lexora lookup, run as a user runs it: words in, texts and an exit status
 // out, on dictionaries written by our writer.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -202,6 +205,53 @@ TEST_F(LookupToolTest, WordsFromStandardInput) {
   const RunResult none = Lookup({"--json"}, "");
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "");
+}
+
+// A script that writes a word and waits for its answer before it writes
+// the next gets each answer while the tool waits for more words: answers
+// gather only while the next word is already at hand.
+TEST_F(LookupToolTest, EachAnswerComesBeforeTheNextWordIsRead) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    execl(LEXORA_TOOL_PATH, LEXORA_TOOL_PATH, "lookup", "--json", "--dict",
+          dict_.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // One line of output, or what came within 20 seconds.
+  auto readLine = [&out] {
+    std::string line;
+    char c;
+    pollfd p = {out[0], POLLIN, 0};
+    while (poll(&p, 1, 20000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
+      line += c;
+    return line;
+  };
+  for (const std::string word : {"hello", "abouq", "babies"}) {
+    SCOPED_TRACE(word);
+    const std::string asked = word + "\n";
+    ASSERT_EQ(write(in[1], asked.data(), asked.size()),
+              static_cast<ssize_t>(asked.size()));
+    EXPECT_EQ(readLine().rfind("{\"word\": \"" + word + "\"", 0), 0u);
+  }
+  close(in[1]);
+  EXPECT_EQ(readLine(), "");
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(LookupToolTest, UnreadableStandardInputIsAnError) {

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "reader/dict_reader.h"
+#include "tests/util/test_util.h"
+#include "tools/tool_util.h"
+#include "writer/dict_writer.h"
 
 namespace lexora::tools {
 namespace {
@@ -118,6 +125,98 @@ TEST(Suggest, LongWordsAreFoundByTheirOwnForm) {
   const SuggestionIndex index({{longWord, 1}, {"a", 1}});
   EXPECT_EQ(index.Suggest(longWord, 5), std::vector<std::string>{longWord});
   EXPECT_EQ(index.Suggest(std::string(300, 'a'), 5).size(), 0u);
+}
+
+// Head words and their commonness counted the plain way: every text read
+// whole, every run of ASCII letters A-Z folded and looked up in a map of
+// every head word, A-Z folded.
+std::vector<SuggestionIndex::HeadWord> CountedPlainly(const std::string& path) {
+  DictContents contents;
+  std::string error;
+  EXPECT_TRUE(ReadDictionaryFile(path, &contents, &error)) << error;
+  std::unordered_map<std::string, int> uses;
+  auto lower = [](std::string w) {
+    for (char& c : w)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return w;
+  };
+  for (const WriterEntry& e : contents.entries) uses.emplace(lower(e.headWord), 0);
+  auto count = [&uses](const std::string& text) {
+    std::string word;
+    for (char c : text + " ") {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        word += static_cast<char>(c | 0x20);
+        continue;
+      }
+      auto it = uses.find(word);
+      if (!word.empty() && it != uses.end()) ++it->second;
+      word.clear();
+    }
+  };
+  for (const WriterEntry& e : contents.entries) {
+    count(e.text);
+    count(e.extended);
+  }
+  std::vector<SuggestionIndex::HeadWord> out;
+  for (const WriterEntry& e : contents.entries)
+    out.push_back({AnsiToUtf8(e.headWord.data(), e.headWord.size()),
+                   std::log2(1.0 + uses[lower(e.headWord)]) +
+                       2 * std::log2(1.0 + SensesOf(e.text, e.extended))});
+  return out;
+}
+
+// Texts where counting by eight bytes at a time could go wrong: words at
+// a text's start and end, words of 7, 8 and 9 letters and longer (up to
+// 30), runs cut
+// by bytes above 127 and by control bytes, sense markers in every place
+// of an eight-byte word and in the tail.
+TEST(SuggestRead, CommonnessIsTheCountOfEveryWordOfEveryText) {
+  test::TempDir dir;
+  std::vector<WriterEntry> entries = {
+      {"absolutely",
+       "\x01" "1. absolutely ABSOLUTELY absolutelyx "
+       "absolutelyabsolutelyabsolutely absolutely, Absolutely.absolutely",
+       false, ""},
+      {"Bush", "bush\x19" "bUsh", true, "bush, Bush; bushes 2. a bush"},
+      {"bush", "\x02" "x bush\x03" "bush\x04", false, ""},
+      {"caf\xE9", "cafe caf\xE9 caf\xE9s cafeteria", false, ""},
+      {"e.g.", "e.g. eg e g", false, ""},
+      {"eight", "eight.eight,eight;eight" "\x05" "eight" "\x14" "eight", true,
+       "eighteight eight"},
+      {"letters", "lettersletters letters7 7letters Letters", false, ""},
+      {"nineteen", "nineteen" "\x15" "nineteen nineteens nineteen", false, ""},
+      {"seventy", "a seventy b seventy" "\x19" "seventy", true, "seventy"},
+      {"the", "the\xA0the the\xFFthe THE tHe ........the 123456789the", false,
+       ""},
+      {"x", "........the x", true, "12345678x"},
+      {"zebra crossing", "zebra crossing zebra", true, "0. 10. 3.x 4. zebra"},
+  };
+  std::string bytes;
+  WriterError writeError;
+  WriterOptions options;
+  options.kind = 1;
+  ASSERT_TRUE(WriteDictionary(entries, options, &bytes, &writeError));
+  const std::string path = dir.File("words.dic");
+  test::WriteBytes(path, bytes);
+
+  std::vector<SuggestionIndex::HeadWord> got;
+  std::string error;
+  ASSERT_TRUE(ReadHeadWordsForSuggestions(path, &got, &error)) << error;
+  const std::vector<SuggestionIndex::HeadWord> want = CountedPlainly(path);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(want[i].utf8);
+    EXPECT_EQ(got[i].utf8, want[i].utf8);
+    EXPECT_EQ(got[i].commonness, want[i].commonness);
+  }
+
+  // A file cut short is refused, as the reader refuses it.
+  test::WriteBytes(path, bytes.substr(0, bytes.size() - 40));
+  DictContents contents;
+  std::string readerError;
+  EXPECT_FALSE(ReadDictionaryFile(path, &contents, &readerError));
+  EXPECT_FALSE(ReadHeadWordsForSuggestions(path, &got, &error));
+  EXPECT_EQ(error, readerError);
 }
 
 }  // namespace
