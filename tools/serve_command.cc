@@ -12,6 +12,7 @@
 // reads the next only once the answer is sent, so what a client has not
 // read is one answer at most.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,9 +81,9 @@ void PrintServeUsage(FILE* out) {
       "               clients served at once, 1 to 10000 (default 100); one\n"
       "               more is told 420 and the connection is closed\n"
       "  --idle-timeout SECONDS\n"
-      "               a client that sends no command, or reads none of an\n"
-      "               answer, for this long is disconnected, 1 to 86400\n"
-      "               (default 300)\n"
+      "               a client that sends no command, or does not take the\n"
+      "               next 64 KB of an answer, for this long is\n"
+      "               disconnected, 1 to 86400 (default 300)\n"
       "  --help       show this text\n"
       "\n"
       "A command line of over 1024 bytes is answered 500 and the connection\n"
@@ -701,6 +702,13 @@ int RunServe(int argc, char** argv) {
     // A client gone away while an answer is written is an error of the
     // write, not a signal that ends the server.
     signal(SIGPIPE, SIG_IGN);
+    // As many descriptors as the system lets this process have, so that
+    // --max-clients rather than the soft limit decides who is refused.
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
     // The io_context goes before the state its handlers use.
     asio::io_context io;
     Server server(&io, &state);
