@@ -665,13 +665,22 @@ TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   const std::string big = WriteDictFile(dir_, "big.dic", many);
   ServerProcess server({"--dict", big, "--idle-timeout", "1"});
   ASSERT_NE(server.port(), 0);
-  // About 50 KB an answer, 40 MB in all: more than the sockets hold.
+  // Every head word: about 40 KB an answer.
   const std::string command = "MATCH * prefix \"\"\r\n";
+  size_t answer = 0;
+  {
+    RawClient probe(server.port());
+    probe.ReadLine();
+    ASSERT_TRUE(probe.Send(command));
+    answer = probe.ReadUntil("\r\n.\r\n250 ok\r\n").size();
+  }
   std::string commands;
   for (int i = 0; i < 800; ++i) commands += command;
   RawClient stuck(server.port());
-  const size_t sent = stuck.SendWhatFits(commands);
-  ASSERT_GT(sent, 0u);
+  stuck.ReadLine();
+  const size_t sent = stuck.SendWhatFits(commands) / command.size();
+  // The answers to what was sent are more than the sockets hold.
+  ASSERT_GT(sent * answer, size_t{24} << 20);
   // The server drops it (only the connection that asks is left), and
   // serves others.
   EXPECT_TRUE(WaitForClients(server.port(), 1));
@@ -681,7 +690,7 @@ TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   EXPECT_EQ(reader.ReadLine(), "150 1 definition retrieved\r\n");
   size_t received = 0;
   EXPECT_TRUE(stuck.ReadToEnd(&received));
-  EXPECT_LT(received, 800u * 45000u);
+  EXPECT_LT(received, sent * answer / 2);
 }
 
 TEST_F(ServeToolTest, StopsCleanlyOnSigtermAndSigint) {
