@@ -324,6 +324,40 @@ void PrintTable(const CollectingReporter& r, bool memory) {
 
   SuggestionRows(t, r);
 
+  t.Section("DICT servers on the loopback address: lexora serve (default dictionary) vs dictd (WordNet)");
+  for (int n : {1, 8, 64}) {
+    const std::string arg = "/clients:" + std::to_string(n) + "/";
+    const auto* ours = r.Find("BM_Serve/lexora" + arg);
+    const auto* dictd = r.Find("BM_Serve/dictd" + arg);
+    if (ours == nullptr && dictd == nullptr) continue;
+    const double requests = Counter(ours != nullptr ? ours : dictd, "requests");
+    const double a = requests * 1e9 / NanosPerOp(ours);
+    const double b = requests * 1e9 / NanosPerOp(dictd);
+    t.Ratio(std::to_string(n) + (n == 1 ? " client, " : " clients, ") +
+                Number(requests, "%.0f") + " DEFINE requests: requests/s",
+            Number(a, "%.0f/s"), Number(b, "%.0f/s"), a / b, 0);
+  }
+  {
+    const auto* ours = r.Find("BM_Lev/lexora");
+    const auto* dictd = r.Find("BM_Lev/dictd");
+    if (ours != nullptr || dictd != nullptr) {
+      const double misses = Counter(ours != nullptr ? ours : dictd, "misses");
+      const std::string about =
+          "MATCH lev on " + Number(misses, "%.0f") + " one-edit misspellings: ";
+      auto share = [](double v) { return Number(v * 100, "%.1f%%"); };
+      const double f = Counter(ours, "first"), five = Counter(ours, "five");
+      t.Plain(about + "intended word first", share(f), share(Counter(dictd, "first")),
+              "", ">= 85%", std::isnan(f) ? "n/a" : f >= 0.85 ? "met" : "NOT met");
+      t.Plain(about + "intended word among the first five", share(five),
+              share(Counter(dictd, "five")), "", ">= 98%",
+              std::isnan(five) ? "n/a" : five >= 0.98 ? "met" : "NOT met");
+      const double a = NanosPerOp(ours) / misses, b = NanosPerOp(dictd) / misses;
+      t.Plain(about + "wall time per misspelling, one connection", Time(a), Time(b),
+              Number(a / b, "%.2fx"), "< 1 ms",
+              std::isnan(a) ? "n/a" : a < 1e6 ? "met" : "NOT met");
+    }
+  }
+
   t.Section("dictionary at the format's limits (65,535 keys, 131,071-byte blocks)");
   HostRows(t, r, "Limits");
   t.Print();

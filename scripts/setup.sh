@@ -23,6 +23,9 @@ PACKAGES=(
   # the benchmark suite's whole-process comparison: sdcv over a copy of
   # the WordNet dictionary in dictd format
   sdcv dict-wn zlib1g-dev
+  # lexora serve: its network library, and the DICT client and server its
+  # tests drive it with and the benchmark suite measures it against
+  libasio-dev dict dictd
 )
 
 wine32=1

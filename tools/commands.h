@@ -15,6 +15,7 @@ int RunDump(int argc, char** argv);
 int RunCheck(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunSuggest(int argc, char** argv);
+int RunServe(int argc, char** argv);
 
 // Exit statuses shared by every subcommand.
 constexpr int kExitOk = 0;
@@ -24,7 +25,7 @@ constexpr int kExitUsage = 2;  // usage error, unreadable input
 // Every option of lexora, one row each; a command's table lists the rows
 // it takes, so that an option is spelt the same wherever it appears.
 enum OptionId : int {
-  kDict,      // a dictionary file (lookup, browse, suggest)
+  kDict,      // a dictionary file (lookup, browse, suggest, serve)
   kFlag,      // the comparison flag (lookup)
   kJson,      // JSON lines (lookup)
   kCount,     // how many head words (browse, suggest)
@@ -33,6 +34,9 @@ enum OptionId : int {
   kCodePage,  // the code page of the texts (build, dump, check, info)
   kKind,      // the kind of file to write (build)
   kVersion,   // lexora's version (lexora itself)
+  kListen,       // the address and port to listen on (serve)
+  kMaxClients,   // how many clients at once (serve)
+  kIdleTimeout,  // seconds a client may stay idle (serve)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -47,6 +51,10 @@ constexpr OptionSpec kOutputOption{kOutput, 'o', "", true};
 constexpr OptionSpec kCodePageOption{kCodePage, '\0', "codepage", true};
 constexpr OptionSpec kKindOption{kKind, '\0', "kind", true};
 constexpr OptionSpec kVersionOption{kVersion, 'V', "version", false};
+constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
+constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
+constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
+                                        true};
 
 }  // namespace lexora::tools
 

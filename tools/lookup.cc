@@ -26,15 +26,14 @@
 #include <vector>
 
 #include "component/dictionary.h"
-#include "component/extended_text.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
 #include "tools/commands.h"
 #include "tools/input_lines.h"
+#include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
 #include "tools/suggest.h"
-#include "tools/text_wrap.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -130,63 +129,6 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
   }
 }
 
-// How the title of an answer was reached.
-enum class Match { kExact, kCase, kInflected, kNearest, kNone };
-
-const char* MatchName(Match m) {
-  switch (m) {
-    case Match::kExact:
-      return "exact";
-    case Match::kCase:
-      return "case";
-    case Match::kInflected:
-      return "inflected";
-    case Match::kNearest:
-      return "nearest";
-    case Match::kNone:
-      break;
-  }
-  return "none";
-}
-
-// What a host reads after one lookup, as UTF-8, and how it was reached.
-struct Answer {
-  bool found = false;
-  std::string title, phonetic, explain, extended;
-  Match match = Match::kNone;
-  std::vector<std::string> suggestions;
-};
-
-std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
-  UniqueBstr text;
-  if ((d.*getter)(text.put()) != S_OK) return std::string();
-  return BstrToUtf8(text.get());
-}
-
-// With lookUp false the word is not looked up: it is answered as not found.
-Answer LookUp(CDictionary& d, const std::string& word, int32_t flag,
-              bool lookUp = true) {
-  Answer a;
-  UniqueBstr bstr(lookUp ? Utf8ToBstr(word) : nullptr);
-  a.found = bstr.get() != nullptr && d.Lookup(bstr.get(), flag) == S_OK;
-  a.title = GetText(d, &CDictionary::GetTitle);
-  a.phonetic = GetText(d, &CDictionary::GetPhonetic);
-  a.explain = GetText(d, &CDictionary::GetExplain);
-  a.extended = LastExtendedText(d);
-  if (!a.found) {
-    a.match = Match::kNone;
-  } else if (!d.LastFormHeld()) {
-    // Neither the word nor a form of it is stored: the title is only the
-    // head word nearest to it.
-    a.match = Match::kNearest;
-  } else if (d.LastFormReduced()) {
-    a.match = Match::kInflected;
-  } else {
-    a.match = a.title == word ? Match::kExact : Match::kCase;
-  }
-  return a;
-}
-
 // The head words the words looked up may have meant, read from the
 // dictionary the first time a word needs them.
 class Suggestions {
@@ -267,30 +209,8 @@ void PrintReadable(const std::string& word, const Answer& a, int width) {
       out += "?\n";
     }
   } else {
-    const std::string title = TerminalSafe(a.title);
-    if (asked != title) out += asked + " -> ";
-    out += title;
-    if (!a.phonetic.empty()) out += "  /" + TerminalSafe(a.phonetic) + "/";
-    out += "\n";
-    const std::string explain = TerminalSafe(a.explain);
-    size_t start = 0;
-    while (start < explain.size()) {
-      size_t end = explain.find(';', start);
-      end = (end == std::string::npos) ? explain.size() : end + 1;
-      out += WrapLine(explain.substr(start, end - start), 2, 4, width) + "\n";
-      start = end;
-    }
-    if (!a.extended.empty()) {
-      out += "  extended:\n";
-      const std::string extended = TerminalSafe(a.extended);
-      size_t s = 0;
-      while (s < extended.size()) {
-        size_t e = extended.find('\n', s);
-        if (e == std::string::npos) e = extended.size();
-        out += WrapLine(extended.substr(s, e - s), 4, 6, width) + "\n";
-        s = e + 1;
-      }
-    }
+    if (asked != TerminalSafe(a.title)) out += asked + " -> ";
+    out += AnswerText(a, width);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
 }

@@ -29,6 +29,7 @@ const Subcommand kSubcommands[] = {
     {"check", RunCheck, "check a dictionary against the format"},
     {"info", RunInfo, "show a dictionary's header and figures"},
     {"suggest", RunSuggest, "list the head words a word may have meant"},
+    {"serve", RunServe, "serve dictionaries to DICT protocol clients"},
 };
 
 // Names that are always a subcommand, never a word to look up, whether or

@@ -1,0 +1,744 @@
+// lexora serve: serves dictionaries to DICT protocol clients.
+//
+//   lexora serve [--listen ADDR:PORT] [--dict PATH]... [--max-clients N]
+//                [--idle-timeout SECONDS]
+//
+// Each connection holds a dictionary object of its own for each database
+// (opened when it first needs it); the objects on one file share one copy
+// of its pages through the file-access library. The head word lists behind
+// MATCH are read once at the start and shared read-only by every
+// connection. Connections are served by a few threads, each connection's
+// steps one at a time (a strand): it reads a command line, answers it and
+// reads the next only once the answer is sent, so what a client has not
+// read is one answer at most.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <asio.hpp>
+
+#include "component/dictionary.h"
+#include "platform/arguments.h"
+#include "platform/bstr.h"
+#include "tools/commands.h"
+#include "tools/dict_protocol.h"
+#include "tools/lookup_answer.h"
+#include "tools/open_failure.h"
+#include "tools/suggest.h"
+#include "tools/tool_util.h"
+
+namespace lexora::tools {
+
+namespace {
+
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+void PrintServeUsage(FILE* out) {
+  std::fprintf(
+      out,
+      "usage: lexora serve [--listen ADDR:PORT] [--dict PATH]...\n"
+      "                    [--max-clients N] [--idle-timeout SECONDS]\n"
+      "\n"
+      "Serves dictionaries to clients of the DICT protocol (the dict\n"
+      "command, desktop dictionaries, editor plug-ins) until it is stopped\n"
+      "by SIGTERM or SIGINT. A definition is what lexora lookup shows for\n"
+      "the word, when it shows an answer: the word's own entry, the entry\n"
+      "of the word but for case, or of the form the suffix rules reduce it\n"
+      "to. MATCH takes the strategies exact and prefix (case and accents\n"
+      "not counted), lev (what lexora suggest lists, up to 20) and lemma\n"
+      "(the head word the suffix rules reduce the word to); \".\" is lev.\n"
+      "Once it listens it writes \"listening on ADDR:PORT\" to standard\n"
+      "output.\n"
+      "\n"
+      "options:\n"
+      "  --listen ADDR:PORT\n"
+      "               the address and port to listen on (default\n"
+      "               127.0.0.1:2628, the loopback address; [::1]:2628 for\n"
+      "               IPv6, port 0 for any free port)\n"
+      "  -d, --dict PATH\n"
+      "               a dictionary to serve, one database each time it is\n"
+      "               given, named after its file without .dic (other\n"
+      "               bytes than letters, digits, '-', '_' and '.' become\n"
+      "               '_'; a name given twice gets -2, -3, ...). Default:\n"
+      "               the file LEXORA_DICT names, else\n"
+      "               share/lexora/dmlex.dic of the tree lexora is\n"
+      "               installed in, else dmlex.dic next to lexora\n"
+      "  --max-clients N\n"
+      "               clients served at once, 1 to 10000 (default 100); one\n"
+      "               more is told 420 and the connection is closed\n"
+      "  --idle-timeout SECONDS\n"
+      "               a client that sends no command, or does not take the\n"
+      "               next 64 KB of an answer, for this long is\n"
+      "               disconnected, 1 to 86400 (default 300)\n"
+      "  --help       show this text\n"
+      "\n"
+      "A command line of over 1024 bytes is answered 500 and the connection\n"
+      "closed; a line with control characters is answered 500.\n"
+      "\n"
+      "exit status: 0 stopped by a signal, 2 usage error, a dictionary that\n"
+      "cannot be opened or an address that cannot be listened on.\n");
+}
+
+const OptionSpec kServeOptions[] = {kHelpOption, kDictOption, kListenOption,
+                                    kMaxClientsOption, kIdleTimeoutOption};
+const Command kServe = {"serve", kServeOptions, PrintServeUsage};
+
+constexpr int32_t kDefaultMaxClients = 100;
+constexpr int32_t kMostClients = 10000;
+constexpr int32_t kDefaultIdleSeconds = 300;
+constexpr int32_t kMostIdleSeconds = 86400;
+// The most suggestions the lev strategy lists.
+constexpr size_t kLevMatches = 20;
+// After the last reply to a client (QUIT, a line too long, a refusal),
+// what it still sends is read and dropped for this long at most, so that
+// the reply is not lost to a reset; then the connection is closed.
+constexpr auto kDrainTime = std::chrono::seconds(2);
+constexpr size_t kMostDrainedBytes = 64 * 1024;
+// Answers are handed to the socket in pieces of this size, each piece
+// that goes out counting as the client's progress.
+constexpr size_t kWritePiece = 64 * 1024;
+
+struct Options {
+  std::vector<std::string> dicts;  // UTF-8
+  std::string listen = "127.0.0.1:2628";
+  int32_t maxClients = kDefaultMaxClients;
+  int32_t idleSeconds = kDefaultIdleSeconds;
+};
+
+std::string TakeServeArgument(const Argument& a, Options* o) {
+  switch (a.id) {
+    case kDict: {
+      std::string path;
+      std::string error = TakeDictOption(a, &path);
+      if (error.empty()) o->dicts.push_back(path);
+      return error;
+    }
+    case kListen:
+      o->listen = platform::ArgumentToUtf8(a.value.data());
+      return "";
+    case kMaxClients:
+      if (!ParseInt32(a.value.data(), &o->maxClients) || o->maxClients < 1 ||
+          o->maxClients > kMostClients)
+        return "--max-clients needs a whole number from 1 to 10000, not '" +
+               std::string(a.value) + "'";
+      return "";
+    case kIdleTimeout:
+      if (!ParseInt32(a.value.data(), &o->idleSeconds) || o->idleSeconds < 1 ||
+          o->idleSeconds > kMostIdleSeconds)
+        return "--idle-timeout needs a whole number of seconds from 1 to "
+               "86400, not '" +
+               std::string(a.value) + "'";
+      return "";
+    default:  // kOperand
+      return "unexpected argument '" + std::string(a.value) + "'";
+  }
+}
+
+// "ADDR:PORT" or "[ADDR]:PORT" as an endpoint; false with the reason.
+bool ParseListen(const std::string& text, tcp::endpoint* out,
+                 std::string* error) {
+  std::string host, port;
+  if (!text.empty() && text[0] == '[') {
+    const size_t close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() ||
+        text[close + 1] != ':') {
+      *error = "--listen needs ADDR:PORT or [ADDR]:PORT, not '" + text + "'";
+      return false;
+    }
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos) {
+      *error = "--listen needs ADDR:PORT, not '" + text + "'";
+      return false;
+    }
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  int32_t number = -1;
+  if (!ParseInt32(port.c_str(), &number) || number < 0 || number > 65535 ||
+      port[0] == '+' || port[0] == '-') {
+    *error = "--listen needs a port from 0 to 65535, not '" + port + "'";
+    return false;
+  }
+  if (host == "localhost") host = "127.0.0.1";
+  asio::error_code ec;
+  const asio::ip::address address = asio::ip::make_address(host, ec);
+  if (ec) {
+    *error = "--listen needs a numeric IPv4 or IPv6 address, not '" + host +
+             "'";
+    return false;
+  }
+  *out = tcp::endpoint(address, static_cast<unsigned short>(number));
+  return true;
+}
+
+// The parts of a database every connection shares, read-only once made.
+struct Database {
+  std::string shownPath;   // as given, for messages
+  std::string enginePath;  // as the engine and the reader open it
+  BSTR bstrPath = nullptr;  // as the dictionary object opens it
+  std::string name, description;
+  std::string fileName;
+  // Every head word folded as the exact and prefix strategies compare
+  // them, with the head word; sorted.
+  std::vector<std::pair<std::string, std::string>> folded;
+  std::unique_ptr<SuggestionIndex> suggestions;  // null: none could be read
+};
+
+std::string FileName(const std::string& path) {
+  return path.substr(path.find_last_of('/') + 1);
+}
+
+// The figures STATUS tells.
+struct Figures {
+  std::atomic<int> clients{0};
+  std::atomic<uint64_t> connections{0};
+  std::atomic<uint64_t> refused{0};
+  std::atomic<uint64_t> commands{0};
+  Clock::time_point start = Clock::now();
+};
+
+// What one connection's commands are answered from.
+class ConnectionBackend : public dict::Backend {
+ public:
+  ConnectionBackend(const std::vector<Database>* dbs, Figures* figures)
+      : dbs_(dbs), figures_(figures), objects_(dbs->size()) {}
+
+  size_t DatabaseCount() const override { return dbs_->size(); }
+  std::string DatabaseName(size_t db) const override {
+    return (*dbs_)[db].name;
+  }
+  std::string DatabaseDescription(size_t db) const override {
+    return (*dbs_)[db].description;
+  }
+  std::string DatabaseInfo(size_t db) const override {
+    const Database& d = (*dbs_)[db];
+    return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
+           "\nhead words: " + std::to_string(d.folded.size()) +
+           "\n\nA definition is the head word, its phonetic text, its\n"
+           "explanation (one line a sense group) and its extended text.\n"
+           "A word is defined by its own entry, the entry of the word but\n"
+           "for case, or that of the form the suffix rules reduce it to.\n";
+  }
+
+  bool Define(size_t db, const std::string& word,
+              dict::Definition* out) override {
+    CDictionary* d = Object(db);
+    if (d == nullptr) return false;
+    const Answer a = LookUp(*d, word, 0);
+    if (!IsAnswer(a.match)) return false;
+    out->word = a.title;
+    out->text = AnswerText(a, 0);
+    return true;
+  }
+
+  std::vector<std::string> Match(size_t db, dict::Strategy strategy,
+                                 const std::string& word,
+                                 size_t limit) override {
+    const Database& d = (*dbs_)[db];
+    std::vector<std::string> out;
+    switch (strategy) {
+      case dict::Strategy::kExact:
+      case dict::Strategy::kPrefix: {
+        const std::string key = FoldForSuggestion(word);
+        auto it = std::lower_bound(
+            d.folded.begin(), d.folded.end(), key,
+            [](const auto& entry, const std::string& k) {
+              return entry.first < k;
+            });
+        for (; it != d.folded.end() && out.size() < limit; ++it) {
+          const bool matches =
+              strategy == dict::Strategy::kExact
+                  ? it->first == key
+                  : it->first.compare(0, key.size(), key) == 0;
+          if (!matches) break;
+          if (out.empty() || out.back() != it->second)
+            out.push_back(it->second);
+        }
+        break;
+      }
+      case dict::Strategy::kLev:
+        if (d.suggestions != nullptr) {
+          out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
+        } else {
+          // Without the suggestion index: the head words one edit away.
+          const std::string key = FoldForSuggestion(word);
+          for (const auto& [folded, head] : d.folded) {
+            if (out.size() >= std::min(limit, kLevMatches)) break;
+            if (EditDistance(folded, key, 1) <= 1) out.push_back(head);
+          }
+        }
+        break;
+      case dict::Strategy::kLemma: {
+        CDictionary* object = Object(db);
+        if (object == nullptr || limit == 0) break;
+        const Answer a = LookUp(*object, word, 0);
+        if (IsAnswer(a.match)) out.push_back(a.title);
+        break;
+      }
+    }
+    return out;
+  }
+
+  std::string ServerInfo() const override {
+    std::string info = std::string("lexora ") + LEXORA_VERSION +
+                       ", serving " + std::to_string(dbs_->size()) +
+                       " Lexora dictionar" + (dbs_->size() == 1 ? "y" : "ies") +
+                       "\n\n";
+    for (const Database& d : *dbs_)
+      info += d.name + "  " + std::to_string(d.folded.size()) +
+              " head words  " + d.fileName + "\n";
+    return info;
+  }
+
+  std::string Status() const override {
+    const auto up = std::chrono::duration_cast<std::chrono::seconds>(
+        Clock::now() - figures_->start);
+    return "status [up " + std::to_string(up.count()) + " s, clients " +
+           std::to_string(figures_->clients.load()) + ", connections " +
+           std::to_string(figures_->connections.load()) + ", refused " +
+           std::to_string(figures_->refused.load()) + ", commands " +
+           std::to_string(figures_->commands.load()) + "]";
+  }
+
+ private:
+  // The connection's own object on the database, opened on first use;
+  // null when it cannot be opened (the file went away since the start).
+  CDictionary* Object(size_t db) {
+    if (objects_[db] == nullptr) {
+      auto d = std::make_unique<CDictionary>();
+      if (d->Open((*dbs_)[db].bstrPath) != S_OK) return nullptr;
+      objects_[db] = std::move(d);
+    }
+    return objects_[db].get();
+  }
+
+  const std::vector<Database>* dbs_;
+  Figures* figures_;
+  std::vector<std::unique_ptr<CDictionary>> objects_;
+};
+
+struct ServerState {
+  std::vector<Database> dbs;
+  Figures figures;
+  std::string host;
+  int32_t maxClients = kDefaultMaxClients;
+  std::chrono::seconds idle{kDefaultIdleSeconds};
+  std::atomic<uint64_t> nextId{0};
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(tcp::socket socket, ServerState* state, bool counted)
+      : socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
+        input_(dict::kMaxLineBytes),
+        state_(state),
+        counted_(counted),
+        backend_(&state->dbs, &state->figures),
+        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION) {}
+
+  ~Connection() {
+    if (counted_) state_->figures.clients.fetch_sub(1);
+  }
+
+  // Greets the client, or tells it there are too many.
+  void Start() {
+    deadline_ = Clock::now() + state_->idle;
+    WatchDeadline();
+    if (!counted_) {
+      Send(dict::Session::TooManyClients(), true);
+      return;
+    }
+    const std::string msgId =
+        "<" + std::to_string(getpid()) + "." +
+        std::to_string(state_->nextId.fetch_add(1)) + "." +
+        std::to_string(std::time(nullptr)) + "@" + state_->host + ">";
+    Send(session_.Banner(msgId), false);
+  }
+
+ private:
+  // Ends the connection when its deadline passes without progress.
+  void WatchDeadline() {
+    timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+      if (ec || self->closed_) return;
+      if (Clock::now() >= self->deadline_) {
+        self->Close();
+        return;
+      }
+      self->WatchDeadline();
+    });
+  }
+
+  void Progress() {
+    if (!draining_) deadline_ = Clock::now() + state_->idle;
+  }
+
+  void ReadLine() {
+    asio::async_read_until(
+        socket_, input_, '\n',
+        [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+          self->OnLine(ec, n);
+        });
+  }
+
+  void OnLine(const asio::error_code& ec, size_t n) {
+    if (closed_) return;
+    if (ec == asio::error::not_found) {
+      // The buffer is full and holds no line end.
+      Send(dict::Session::LineTooLong(), true);
+      return;
+    }
+    if (ec) {
+      Close();
+      return;
+    }
+    Progress();
+    std::string line(asio::buffers_begin(input_.data()),
+                     asio::buffers_begin(input_.data()) +
+                         static_cast<std::ptrdiff_t>(n));
+    input_.consume(n);
+    line.pop_back();  // '\n'
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    state_->figures.commands.fetch_add(1);
+    bool close = false;
+    std::string reply;
+    try {
+      reply = session_.Handle(line, &close);
+    } catch (const std::bad_alloc&) {
+      reply = "420 server temporarily unavailable: out of memory\r\n";
+      close = true;
+    }
+    if (reply.empty()) {
+      ReadLine();
+      return;
+    }
+    Send(std::move(reply), close);
+  }
+
+  // Sends data, then reads the next line, or with last set ends the
+  // connection.
+  void Send(std::string data, bool last) {
+    output_ = std::move(data);
+    sent_ = 0;
+    last_ = last;
+    WritePiece();
+  }
+
+  void WritePiece() {
+    const size_t n = std::min(kWritePiece, output_.size() - sent_);
+    asio::async_write(
+        socket_, asio::buffer(output_.data() + sent_, n),
+        [self = shared_from_this()](const asio::error_code& ec, size_t written) {
+          if (self->closed_) return;
+          if (ec) {
+            self->Close();
+            return;
+          }
+          self->Progress();
+          self->sent_ += written;
+          if (self->sent_ < self->output_.size()) {
+            self->WritePiece();
+            return;
+          }
+          self->output_.clear();
+          self->output_.shrink_to_fit();
+          if (self->last_)
+            self->Drain();
+          else
+            self->ReadLine();
+        });
+  }
+
+  // The last reply is sent: no more is sent, and what the client still
+  // sends is dropped, until it closes its side, the drain time passes or
+  // too much comes.
+  void Drain() {
+    draining_ = true;
+    deadline_ = Clock::now() + kDrainTime;
+    asio::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    input_.consume(input_.size());
+    WatchDeadline();
+    DrainSome();
+  }
+
+  void DrainSome() {
+    socket_.async_read_some(
+        asio::buffer(scratch_),
+        [self = shared_from_this()](const asio::error_code& ec, size_t n) {
+          if (self->closed_) return;
+          self->drained_ += n;
+          if (ec || self->drained_ > kMostDrainedBytes) {
+            self->Close();
+            return;
+          }
+          self->DrainSome();
+        });
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    asio::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    timer_.cancel();
+  }
+
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  asio::streambuf input_;
+  ServerState* state_;
+  bool counted_;
+  ConnectionBackend backend_;
+  dict::Session session_;
+  Clock::time_point deadline_;
+  std::string output_;
+  size_t sent_ = 0;
+  bool last_ = false;
+  bool draining_ = false;
+  bool closed_ = false;
+  size_t drained_ = 0;
+  char scratch_[4096];
+};
+
+class Server {
+ public:
+  Server(asio::io_context* io, ServerState* state)
+      : io_(io),
+        state_(state),
+        acceptor_(*io),
+        retry_(*io),
+        signals_(*io, SIGINT, SIGTERM) {}
+
+  bool Listen(const tcp::endpoint& endpoint, std::string* error) {
+    asio::error_code ec;
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+      *error = ec.message();
+      return false;
+    }
+    return true;
+  }
+
+  tcp::endpoint LocalEndpoint() const { return acceptor_.local_endpoint(); }
+
+  void Start() {
+    signals_.async_wait([this](const asio::error_code& ec, int) {
+      if (ec) return;
+      stopping_ = true;
+      asio::error_code ignored;
+      acceptor_.close(ignored);
+      retry_.cancel();
+      io_->stop();
+    });
+    Accept();
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(
+        asio::make_strand(*io_),
+        [this](const asio::error_code& ec, tcp::socket socket) {
+          if (stopping_ || ec == asio::error::operation_aborted) return;
+          if (ec) {
+            // Out of descriptors or memory, or a connection reset before
+            // it was taken: try again shortly rather than at once.
+            retry_.expires_after(std::chrono::milliseconds(100));
+            retry_.async_wait([this](const asio::error_code& e) {
+              if (!e && !stopping_) Accept();
+            });
+            return;
+          }
+          Figures& f = state_->figures;
+          const bool counted = f.clients.load() < state_->maxClients;
+          if (counted) {
+            f.clients.fetch_add(1);
+            f.connections.fetch_add(1);
+          } else {
+            f.refused.fetch_add(1);
+          }
+          try {
+            std::make_shared<Connection>(std::move(socket), state_, counted)
+                ->Start();
+          } catch (const std::bad_alloc&) {
+            // The socket is closed with what was made of the connection.
+          }
+          Accept();
+        });
+  }
+
+  asio::io_context* io_;
+  ServerState* state_;
+  tcp::acceptor acceptor_;
+  asio::steady_timer retry_;
+  asio::signal_set signals_;
+  bool stopping_ = false;
+};
+
+// Reads what every connection shares of the database at path (UTF-8;
+// shownPath for messages). False with the message told.
+bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
+                  BSTR bstrPath, Database* db) {
+  CDictionary probe;
+  const HRESULT hr = bstrPath != nullptr ? probe.Open(bstrPath) : E_OUTOFMEMORY;
+  if (hr != S_OK) {
+    std::string why;
+    if (hr == S_FALSE) {
+      why = WhyDictionaryCannotBeOpened(enginePath);
+      if (!why.empty()) why = ": " + why;
+    }
+    std::fprintf(stderr, "lexora serve: cannot open dictionary '%s'%s\n",
+                 shownPath.c_str(), why.c_str());
+    return false;
+  }
+  db->shownPath = shownPath;
+  db->enginePath = enginePath;
+  db->bstrPath = bstrPath;
+  db->fileName = TerminalSafe(FileName(shownPath));
+  db->description = "Lexora dictionary " + db->fileName;
+  std::vector<SuggestionIndex::HeadWord> words;
+  std::string error;
+  if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
+    db->folded.reserve(words.size());
+    for (const SuggestionIndex::HeadWord& w : words)
+      db->folded.emplace_back(FoldForSuggestion(w.utf8), w.utf8);
+    std::sort(db->folded.begin(), db->folded.end());
+    db->suggestions = std::make_unique<SuggestionIndex>(std::move(words));
+  } else {
+    // A dictionary the reader cannot take whole still defines words; its
+    // head words are not listed.
+    std::fprintf(stderr,
+                 "lexora serve: '%s': the head words cannot be read (%s): "
+                 "MATCH exact, prefix and lev find nothing in it\n",
+                 shownPath.c_str(), error.c_str());
+  }
+  return true;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+    return "localhost";
+  std::string host(name);
+  for (char& c : host)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '<' || c == '>' ||
+        c == '@')
+      c = '_';
+  return host;
+}
+
+}  // namespace
+
+int RunServe(int argc, char** argv) {
+  try {
+    Options o;
+    const int parsed =
+        ReadCommandLine(kServe, argc, argv, [&o](const Argument& a) {
+          return TakeServeArgument(a, &o);
+        });
+    if (parsed >= 0) return parsed;
+    tcp::endpoint endpoint;
+    std::string error;
+    if (!ParseListen(o.listen, &endpoint, &error))
+      return UsageError(kServe, error);
+
+    ServerState state;
+    state.maxClients = o.maxClients;
+    state.idle = std::chrono::seconds(o.idleSeconds);
+    state.host = HostName();
+    // Paths as they are shown, opened by the engine and by the object.
+    std::vector<std::string> shown, engine;
+    std::deque<UniqueBstr> bstrs;  // never moved
+    if (o.dicts.empty()) {
+      const std::string path = DefaultDictionaryPath();
+      if (path.empty()) {
+        std::fprintf(stderr,
+                     "lexora serve: cannot open dictionary 'dmlex.dic next to "
+                     "lexora': lexora's own path is unknown, or too long for "
+                     "the path of the default dictionary (259 bytes at "
+                     "most)\n");
+        return kExitUsage;
+      }
+      shown.push_back(path);
+      engine.push_back(path);
+      bstrs.emplace_back(Utf8ToBstr(platform::ArgumentToUtf8(path.c_str())));
+    } else {
+      for (const std::string& d : o.dicts) {
+        shown.push_back(d);
+        engine.push_back(EnginePath(d));
+        bstrs.emplace_back(Utf8ToBstr(d));
+      }
+    }
+    const std::vector<std::string> names = dict::DatabaseNames(shown);
+    state.dbs.resize(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (!LoadDatabase(shown[i], engine[i], bstrs[i].get(), &state.dbs[i]))
+        return kExitUsage;
+      state.dbs[i].name = names[i];
+    }
+
+    // A client gone away while an answer is written is an error of the
+    // write, not a signal that ends the server.
+    signal(SIGPIPE, SIG_IGN);
+    // As many descriptors as the system lets this process have, so that
+    // --max-clients rather than the soft limit decides who is refused.
+    rlimit files;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+      files.rlim_cur = files.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
+    // The io_context goes before the state its handlers use.
+    asio::io_context io;
+    Server server(&io, &state);
+    if (!server.Listen(endpoint, &error)) {
+      std::fprintf(stderr, "lexora serve: cannot listen on %s: %s\n",
+                   o.listen.c_str(), error.c_str());
+      return kExitUsage;
+    }
+    server.Start();
+    const tcp::endpoint bound = server.LocalEndpoint();
+    const std::string address = bound.address().is_v6()
+                                    ? "[" + bound.address().to_string() + "]"
+                                    : bound.address().to_string();
+    std::printf("listening on %s:%u\n", address.c_str(),
+                static_cast<unsigned>(bound.port()));
+    std::fflush(stdout);
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = std::min(cores, 8u);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i)
+      workers.emplace_back([&io] { io.run(); });
+    io.run();
+    for (std::thread& t : workers) t.join();
+    std::fprintf(stderr, "lexora serve: stopped\n");
+    return kExitOk;
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "lexora serve: %s\n", e.what());
+    return kExitUsage;
+  }
+}
+
+}  // namespace lexora::tools
