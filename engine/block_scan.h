@@ -67,14 +67,17 @@ inline bool BlockFits(int32_t length) {
 // buffer. What a short read does not deliver is zeroed, so that nothing
 // stale is scanned. Returns 0, DICT_ERR_PARAM without a block buffer, or
 // DICT_ERR_NOTFOUND for a block that does not fit or a failed read.
+// When delivered is given, it receives how many bytes the read delivered.
 inline uint16_t ReadBlock(uint32_t body, unsigned char* blockBuffer,
-                          uint32_t start, int32_t length) {
+                          uint32_t start, int32_t length,
+                          uint32_t* delivered = nullptr) {
   if (blockBuffer == nullptr) return DICT_ERR_PARAM;
   if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
   const uint32_t want = static_cast<uint32_t>(length);
   uint32_t got = CF_ReadFile(body, blockBuffer, start, want);
   if (got > want) got = want;
   std::memset(blockBuffer + got, 0, want - got);
+  if (delivered != nullptr) *delivered = got;
   return got == 0 ? DICT_ERR_NOTFOUND : DICT_OK;
 }
 

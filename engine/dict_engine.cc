@@ -40,9 +40,12 @@ bool IsRegularFile(const char* path) {
   return stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool IsRegularFile(std::FILE* f) {
+// Also gives the file's size, or 0 when it cannot be told.
+bool IsRegularFile(std::FILE* f, uint64_t* size) {
   struct stat status;
-  return fstat(fileno(f), &status) == 0 && S_ISREG(status.st_mode);
+  if (fstat(fileno(f), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  *size = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  return true;
 }
 
 }  // namespace
@@ -58,7 +61,8 @@ CDictEngine::CDictEngine()
       m_dwSubIndexStart(0),
       m_LetterSectionSizes(),
       m_LetterSectionOffsets(),
-      m_bStepReadFailed(false) {}
+      m_bStepReadFailed(false),
+      m_qwBodySize(0) {}
 
 CDictEngine::~CDictEngine() { CDictEngine::Close(); }
 
@@ -69,6 +73,7 @@ uint16_t CDictEngine::Close() {
   m_pBlockBuffer = nullptr;
   if (m_hBody != 0) CF_FreeFile(m_hBody);
   m_hBody = 0;
+  m_qwBodySize = 0;
   ReleaseWordList();
   return DICT_OK;
 }
@@ -104,9 +109,11 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
   if (path == nullptr || path[0] == '\0') return DICT_ERR_NOTFOUND;
 
   uint32_t base = 0;
+  uint64_t fileSize = 0;
   {
     File file(IsRegularFile(path) ? std::fopen(path, "rb") : nullptr);
-    if (!file || !IsRegularFile(file.get())) return DICT_ERR_NOTFOUND;
+    if (!file || !IsRegularFile(file.get(), &fileSize))
+      return DICT_ERR_NOTFOUND;
 
     unsigned char magic[4];
     if (!ReadExactly(file.get(), magic, sizeof(magic))) return DICT_ERR_FORMAT;
@@ -127,6 +134,9 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
   const uint16_t bodyOffset = DecodeFixed16(m_Header + DICT_HDR_BODY_OFFSET);
   m_hBody = CF_LoadFile(path, base + bodyOffset, m_Header, bodyOffset);
   if (m_hBody == 0) return DICT_ERR_FORMAT;
+  m_qwBodySize = fileSize > uint64_t{base} + bodyOffset
+                     ? fileSize - (uint64_t{base} + bodyOffset)
+                     : 0;
 
   const bool letterSections =
       m_Header[DICT_HDR_KIND] == DICT_KIND_LETTER_SECTIONS;

@@ -166,6 +166,9 @@ class CDictEngine : public CDictEngineBase {
     uint32_t start = 0;
     int32_t length = 0;
     int scans = 0;
+    // The read came back short of a block that lay wholly inside the file
+    // as it was opened: the file has shrunk or can no longer be read.
+    bool cut = false;
   };
   // The entry the last FindHeadWord took in the loaded block, when it took
   // it whole and it has the query's key.
@@ -252,6 +255,9 @@ class CDictEngine : public CDictEngineBase {
   uint16_t m_LetterSectionSizes[DICT_LETTERS];
   uint32_t m_LetterSectionOffsets[DICT_LETTERS];
   bool m_bStepReadFailed;
+  // The body's size (logical offsets) in the file as it was opened; 0 when
+  // it could not be told.
+  uint64_t m_qwBodySize;
 };
 
 #endif  // LEXORA_ENGINE_DICT_ENGINE_H_

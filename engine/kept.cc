@@ -31,11 +31,16 @@ uint16_t CDictEngine::LoadBlock(uint32_t start, int32_t length) {
   m_LoadedBlock = LoadedBlock();
   m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
-  const uint16_t result = ReadBlock(m_hBody, m_pBlockBuffer, start, length);
+  uint32_t delivered = 0;
+  const uint16_t result =
+      ReadBlock(m_hBody, m_pBlockBuffer, start, length, &delivered);
   if (result == DICT_OK) {
     m_LoadedBlock.valid = true;
     m_LoadedBlock.start = start;
     m_LoadedBlock.length = length;
+    m_LoadedBlock.cut = delivered < static_cast<uint32_t>(length) &&
+                        uint64_t{start} + static_cast<uint64_t>(length) <=
+                            m_qwBodySize;
   }
   return result;
 }

@@ -145,6 +145,12 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
     m_bStepReadFailed = BlockFits(length);
     return 0;
   }
+  // Only part of a block the file held when it was opened: the rest of
+  // the walk cannot be read either.
+  if (m_LoadedBlock.cut) {
+    m_bStepReadFailed = true;
+    return 0;
+  }
   const uint16_t built = backwards ? ListBlockAtLast(length, bucket, position)
                                    : ListBlockAtFirst(length, bucket, position);
   if (built != DICT_OK) return 0;

@@ -84,6 +84,46 @@ TEST(ReadFailureTest, AStepThatCannotReadKeepsTheListAndSaysSo) {
   EXPECT_TRUE(engine.StepReadFailed());
 }
 
+// A file cut inside a block: the read delivers the block's beginning only,
+// and the step says it could not read rather than walk on over zeros.
+TEST(ReadFailureTest, ABlockCutPartWayIsAReadFailure) {
+  TempDir dir;
+  const std::string path = WriteWalkFixture(dir);
+  const std::string bytes = ReadBytes(path);
+  const size_t third = bytes.find("efgh");
+  ASSERT_NE(third, std::string::npos);
+  FullCache full(dir);
+  CDictEngine engine;
+  ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
+  char* word = nullptr;
+  WordList** list = engine.GetWordList("cdef", &word);
+  ASSERT_NE(list, nullptr);
+
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(third + 2)), 0);
+  EXPECT_EQ(engine.NextWord(list, &word), 0);
+  EXPECT_TRUE(engine.StepReadFailed());
+  EXPECT_STREQ(word, "cdef");
+}
+
+// A damaged file whose last block runs past the file's end is walked as
+// before: the part that is there is read, and no read failed.
+TEST(ReadFailureTest, ABlockPastTheEndOfTheFileAsOpenedIsNoReadFailure) {
+  TempDir dir;
+  std::string bytes = ReadBytes(WriteWalkFixture(dir));
+  const size_t third = bytes.find("efgh");
+  ASSERT_NE(third, std::string::npos);
+  bytes.resize(third + 4);
+  const std::string path = dir.File("cut.dic");
+  WriteBytes(path, bytes);
+  CDictEngine engine;
+  ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
+  char* word = nullptr;
+  WordList** list = engine.GetWordList("cdef", &word);
+  ASSERT_NE(list, nullptr);
+  engine.NextWord(list, &word);
+  EXPECT_FALSE(engine.StepReadFailed());
+}
+
 TEST(ReadFailureTest, TheEndOfTheDictionaryIsNoReadFailure) {
   TempDir dir;
   const std::string path = WriteWalkFixture(dir);
