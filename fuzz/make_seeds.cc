@@ -1,6 +1,7 @@
 // Writes the starting corpora of the fuzz targets into DIR/engine,
-// DIR/reader, DIR/reference and DIR/source: small dictionaries written by
-// our writer and small source texts.
+// DIR/reader, DIR/reference, DIR/source and DIR/protocol: small
+// dictionaries written by our writer, small source texts and DICT
+// sessions.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* sub : {"engine", "reader", "reference", "source"})
+  for (const char* sub : {"engine", "reader", "reference", "source", "protocol"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -176,5 +177,18 @@ int main(int argc, char** argv) {
         return 1;
     }
   }
+
+  // DICT sessions: every command once, then quoting and odd lines.
+  const std::vector<std::string> sessions = {
+      "CLIENT fuzz\r\nSHOW DB\r\nSHOW STRAT\r\nSHOW INFO one\r\nSHOW SERVER\r\n"
+      "STATUS\r\nHELP\r\nDEFINE * run\r\nDEFINE ! run\r\nDEFINE one .dot\r\n"
+      "MATCH * exact run\r\nMATCH one prefix ru\r\nMATCH * lev rnu\r\n"
+      "MATCH ! lemma running\r\nMATCH * . x\r\nOPTION MIME\r\nDEFINE * run\r\n"
+      "QUIT\r\n",
+      "define one \"wolf spider\"\nmatch * prefix 'don\\'t'\nshow db\n\t\n"
+      "DEFINE\nMATCH one\nSHOW\nBOGUS x\nDEFINE \"open\n",
+  };
+  for (size_t i = 0; i < sessions.size(); ++i)
+    if (!Put(root / "protocol" / ("seed" + std::to_string(i)), sessions[i])) return 1;
   return 0;
 }
