@@ -37,11 +37,15 @@ inline int32_t BucketRecordCount(const uint16_t* table, int32_t b) {
 // Reads the n records of a bucket whose first record is firstRecord, and
 // the record after them, in one piece into a zeroed buffer of 6 * (n + 1)
 // bytes. Returns 0 with the buffer in *records, DICT_ERR_NOMEM when it
-// cannot be allocated, or DICT_ERR_NOTFOUND when the read fails.
+// cannot be allocated, or DICT_ERR_NOTFOUND when the read fails. With the
+// body's size as the file held it when it was opened (bodySize, 0 when not
+// known), a read that comes back short of records lying wholly inside it
+// fails too: the file has shrunk or can no longer be read.
 // REQUIRES: n > 0.
 inline uint16_t ReadBucketRecords(uint32_t body, uint32_t subIndexStart,
                                   uint16_t firstRecord, int32_t n,
-                                  std::unique_ptr<unsigned char[]>* records) {
+                                  std::unique_ptr<unsigned char[]>* records,
+                                  uint64_t bodySize = 0) {
   const size_t bytes =
       DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(n) + 1);
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
@@ -50,8 +54,10 @@ inline uint16_t ReadBucketRecords(uint32_t body, uint32_t subIndexStart,
   const uint32_t offset =
       subIndexStart +
       static_cast<uint32_t>(DICT_SUBINDEX_RECORD_SIZE) * firstRecord;
-  if (CF_ReadFile(body, buffer.get(), offset, static_cast<uint32_t>(bytes)) ==
-      0)
+  const uint32_t got =
+      CF_ReadFile(body, buffer.get(), offset, static_cast<uint32_t>(bytes));
+  if (got == 0) return DICT_ERR_NOTFOUND;
+  if (got < bytes && uint64_t{offset} + bytes <= bodySize)
     return DICT_ERR_NOTFOUND;
   *records = std::move(buffer);
   return DICT_OK;

@@ -53,8 +53,9 @@ uint16_t CDictEngine::RecordsOf(int32_t bucket, int32_t n,
     return DICT_OK;
   }
   std::unique_ptr<unsigned char[]> bytes;
-  const uint16_t result = ReadBucketRecords(m_hBody, m_dwSubIndexStart,
-                                            m_BucketTable[bucket], n, &bytes);
+  const uint16_t result =
+      ReadBucketRecords(m_hBody, m_dwSubIndexStart, m_BucketTable[bucket], n,
+                        &bytes, m_qwBodySize);
   if (result != DICT_OK) return result;
   m_BucketRecords.bucket = bucket;
   m_BucketRecords.count = n;

@@ -105,6 +105,39 @@ TEST(ReadFailureTest, ABlockCutPartWayIsAReadFailure) {
   EXPECT_STREQ(word, "cdef");
 }
 
+// A file cut inside the sub-index records of the next bucket: the records
+// come back short, and the step says it could not read rather than end as
+// at the dictionary's end.
+TEST(ReadFailureTest, BucketRecordsCutPartWayAreAReadFailure) {
+  TempDir dir;
+  // Bucket 'ef' holds two blocks, so that the first one's end comes from
+  // the second record.
+  const std::string path = WriteDictFile(
+      dir, "walk.dic",
+      {Entry("abcd", "\x01one"), Entry("cdef", "\x01two"),
+       Entry("efgh", "\x01three"), Entry("efzz", "\x01" "four")});
+  FullCache full(dir);
+  CDictEngine engine;
+  ASSERT_EQ(engine.Open(path.c_str()), DICT_OK);
+  char* word = nullptr;
+  WordList** list = engine.GetWordList("cdef", &word);
+  ASSERT_NE(list, nullptr);
+
+  const int ef = ('e' - 'a') * DICT_LETTERS + ('f' - 'a');
+  const uint32_t bodyAt =
+      DecodeFixed16(Probe::Header(engine) + DICT_HDR_BODY_OFFSET);
+  const uint32_t recordsAt =
+      bodyAt + Probe::SubIndexStart(engine) +
+      static_cast<uint32_t>(DICT_SUBINDEX_RECORD_SIZE) * Probe::BucketTable(engine, ef);
+  // The second record keeps its key and loses its block's offset.
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(recordsAt + DICT_SUBINDEX_RECORD_SIZE +
+                                                        DICT_SUBINDEX_BLOCK_OFFSET)),
+            0);
+  EXPECT_EQ(engine.NextWord(list, &word), 0);
+  EXPECT_TRUE(engine.StepReadFailed());
+  EXPECT_STREQ(word, "cdef");
+}
+
 // A damaged file whose last block runs past the file's end is walked as
 // before: the part that is there is read, and no read failed.
 TEST(ReadFailureTest, ABlockPastTheEndOfTheFileAsOpenedIsNoReadFailure) {
