@@ -3,6 +3,7 @@
 // message and a documented exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,7 +238,10 @@ pid_t StartLexora(const std::vector<std::string>& args, int* out,
 // lexora browse over a dictionary above 64 MB that shrank during the walk
 // stopped early with exit status 0 and no word said, as if at the
 // dictionary's end. The walk is held up by its own output: the test does
-// not read the pipe until it has cut the file.
+// not read the pipe until it has cut the file, and cuts it only once the
+// pipe is full, so that the walk is waiting to write rather than reading
+// the file while it is cut (a read under way then may deliver bytes that
+// are neither the old file's nor the new one's).
 TEST(HostileInputToolTest, ABrowseWalkThatCannotReadSaysSo) {
   TempDir dir;
   std::vector<WriterEntry> entries;
@@ -255,10 +259,17 @@ TEST(HostileInputToolTest, ABrowseWalkThatCannotReadSaysSo) {
                                  "aaaa" + tail},
                                 &out, dir.File("err"));
   ASSERT_GT(pid, 0);
-  char first;
-  ASSERT_EQ(read(out, &first, 1), 1);  // the walk is under way
+  const int capacity = fcntl(out, F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  int queued = 0;
+  for (int waited = 0; waited < 60000; waited += 5) {
+    ASSERT_EQ(ioctl(out, FIONREAD, &queued), 0);
+    if (queued >= capacity) break;
+    usleep(5000);
+  }
+  ASSERT_GE(queued, capacity) << "the walk never filled its pipe";
   ASSERT_EQ(truncate(dict.c_str(), 4096), 0);
-  std::string printed(1, first);
+  std::string printed;
   char buffer[65536];
   for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) printed.append(buffer, n);
   close(out);
