@@ -16,6 +16,20 @@ uint32_t HashBytes(const unsigned char* s, uint32_t n) {
   return h;
 }
 
+// HashBytes of the bytes with A-Z folded.
+uint32_t HashFolded(const unsigned char* s, uint32_t n) {
+  uint32_t h = 2166136261u;
+  for (uint32_t i = 0; i < n; ++i) h = (h ^ FoldAsciiCase(s[i])) * 16777619u;
+  return h;
+}
+
+// Whether the n bytes of a and b are the same with A-Z folded.
+bool EqualFolded(const unsigned char* a, const unsigned char* b, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i)
+    if (FoldAsciiCase(a[i]) != FoldAsciiCase(b[i])) return false;
+  return true;
+}
+
 // a's first an bytes against b's first bn bytes, A-Z folded, unsigned
 // bytes, the first difference deciding and a shorter prefix coming first.
 int CompareFolded(const unsigned char* a, uint32_t an, const unsigned char* b,
@@ -44,6 +58,7 @@ void BlockIndex::Clear() {
   longestFrom_.reset();
   trimmedTable_ = Table();
   storedTable_ = Table();
+  foldedTable_ = Table();
   firstOtherKey_ = 0;
   ordered_ = false;
 }
@@ -62,6 +77,22 @@ bool BlockIndex::Insert(Table* table, bool trimmed, uint32_t i) {
     if (LengthIn(other, trimmed) == n &&
         std::memcmp(HeadWord(other), HeadWord(i), n) == 0)
       return true;
+  }
+}
+
+void BlockIndex::InsertFolded(uint32_t i) {
+  const uint32_t n = entries_[i].hl;
+  for (uint32_t slot = HashFolded(HeadWord(i), n) & foldedTable_.mask;;
+       slot = (slot + 1) & foldedTable_.mask) {
+    const uint32_t at = foldedTable_.slots[slot];
+    if (at == 0) {
+      foldedTable_.slots[slot] = i + 1;
+      return;
+    }
+    // The first entry with this folded head word keeps the slot.
+    const uint32_t other = at - 1;
+    if (entries_[other].hl == n && EqualFolded(HeadWord(other), HeadWord(i), n))
+      return;
   }
 }
 
@@ -117,13 +148,22 @@ bool BlockIndex::Build(const unsigned char* block, int32_t size) {
     Insert(&trimmedTable_, true, k);
     Insert(&storedTable_, false, k);
   }
+  // Without memory for it, case variants are searched for as other words.
+  if (ordered_) {
+    foldedTable_.slots.reset(new (std::nothrow) uint32_t[slots]());
+    if (foldedTable_.slots) {
+      foldedTable_.mask = slots - 1;
+      for (uint32_t k = 0; k < count; ++k) InsertFolded(k);
+    }
+  }
   return true;
 }
 
 uint64_t BlockIndex::MemoryBytes() const {
   if (!built()) return 0;
+  const uint64_t tables = foldedTable_.slots ? 3 : 2;
   return uint64_t{count_} * (sizeof(Entry) + sizeof(WordKey) + 1) + 1 +
-         2 * (uint64_t{trimmedTable_.mask} + 1) * sizeof(uint32_t);
+         tables * (uint64_t{trimmedTable_.mask} + 1) * sizeof(uint32_t);
 }
 
 BlockEntry BlockIndex::EntryAt(uint32_t i) const {
@@ -147,6 +187,17 @@ uint32_t BlockIndex::FindExact(const Table& table, bool trimmed,
   }
 }
 
+uint32_t BlockIndex::FindFolded(const unsigned char* word, uint32_t n) const {
+  if (n > kLongestHeadWord || !foldedTable_.slots) return count_;
+  for (uint32_t slot = HashFolded(word, n) & foldedTable_.mask;;
+       slot = (slot + 1) & foldedTable_.mask) {
+    const uint32_t at = foldedTable_.slots[slot];
+    if (at == 0) return count_;
+    const uint32_t i = at - 1;
+    if (entries_[i].hl == n && EqualFolded(HeadWord(i), word, n)) return i;
+  }
+}
+
 uint32_t BlockIndex::FindNotLess(const unsigned char* word, uint32_t n) const {
   if (!ordered_) {
     for (uint32_t i = 0; i < count_; ++i) {
@@ -154,7 +205,14 @@ uint32_t BlockIndex::FindNotLess(const unsigned char* word, uint32_t n) const {
     }
     return count_;
   }
-  // In order, the entries whose first n bytes are not less than the word's
+  // In order, a head word of n bytes that equals the word folded is the
+  // first that qualifies, when it is the first such: a head word before it
+  // is not greater, so it is either less in its first n bytes, or equal in
+  // them and then longer (greater, as a longer word comes after its
+  // prefix) or of n bytes (an earlier such head word).
+  const uint32_t folded = FindFolded(word, n);
+  if (folded < count_) return folded;
+  // Otherwise the entries whose first n bytes are not less than the word's
   // (a shorter head word counting as its own length) come last: the first
   // of them is found by halving.
   uint32_t lo = 0;

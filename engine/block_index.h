@@ -9,7 +9,9 @@
 // word, A-Z folded): the entries, their keys and head-word lengths are
 // found once; the exact forms are found through hash tables; the second
 // pass is a binary search where the block's head words are in order, and
-// the walk itself where they are not (a damaged file).
+// the walk itself where they are not (a damaged file). In order, a word
+// that is a head word but for the case of A-Z (a case variant) is found
+// through a hash table of the folded head words instead.
 #ifndef LEXORA_ENGINE_BLOCK_INDEX_H_
 #define LEXORA_ENGINE_BLOCK_INDEX_H_
 
@@ -72,7 +74,11 @@ class BlockIndex {
   // The first entry of at least n bytes whose first n bytes, folded, are
   // not less than word's, or count_.
   uint32_t FindNotLess(const unsigned char* word, uint32_t n) const;
+  // The first entry whose head word is n bytes long and, folded, equals
+  // word's first n bytes folded, or count_. Only for a block in order.
+  uint32_t FindFolded(const unsigned char* word, uint32_t n) const;
   bool Insert(Table* table, bool trimmed, uint32_t i);
+  void InsertFolded(uint32_t i);
 
   const unsigned char* block_ = nullptr;
   uint32_t count_ = 0;
@@ -87,6 +93,8 @@ class BlockIndex {
   std::unique_ptr<uint8_t[]> longestFrom_;
   Table trimmedTable_;
   Table storedTable_;
+  // The head words folded, as stored; made only for a block in order.
+  Table foldedTable_;
 };
 
 }  // namespace lexora::engine

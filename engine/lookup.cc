@@ -27,6 +27,55 @@ int32_t LengthOf(const char* s) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
+// The walks of one scan over a block: each goes over the same entries from
+// the first, as the block does not change meanwhile. The first walk keeps
+// the first kKept entries it decodes; a later walk takes those as they are
+// and decodes only the entries after them.
+class BlockWalk {
+ public:
+  BlockWalk(const unsigned char* block, int32_t size)
+      : block_(block), size_(size) {}
+
+  // Goes back to the block's first entry.
+  void Restart() {
+    next_ = 0;
+    pos_ = 0;
+  }
+
+  // The next entry, as NextBlockEntry gives it; false at the walk's end.
+  bool Next(BlockEntry* e) {
+    if (next_ < count_) {
+      *e = kept_[next_++];
+      if (next_ == count_) pos_ = keptEnd_;
+      return true;
+    }
+    if (next_ == count_ && endAfterKept_) return false;
+    if (!NextBlockEntry(block_, size_, &pos_, e)) {
+      if (next_ == count_) endAfterKept_ = true;
+      return false;
+    }
+    if (next_ == count_ && count_ < kKept) {
+      kept_[count_++] = *e;
+      keptEnd_ = pos_;
+    }
+    ++next_;
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kKept = 256;
+
+  const unsigned char* const block_;
+  const int32_t size_;
+  BlockEntry kept_[kKept];
+  int32_t count_ = 0;    // entries kept
+  int32_t keptEnd_ = 0;  // the block offset after the last one kept
+  // The walk ends right after the kept entries.
+  bool endAfterKept_ = false;
+  int32_t next_ = 0;  // entries this walk has given
+  int32_t pos_ = 0;   // where its next entry is decoded, once past the kept
+};
+
 }  // namespace
 
 uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
@@ -166,7 +215,7 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
       return m_BlockIndex.Scan(word, withoutTrailingBlanks, found,
                                matchedLength);
   }
-  const unsigned char* block = ScannedBlock();
+  BlockWalk walk(ScannedBlock(), blockLength);
   const auto* w = reinterpret_cast<const unsigned char*>(word);
   // Each round scans the block twice for the word's first n bytes; when
   // nothing is found the word loses its last byte.
@@ -174,13 +223,32 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
     // The word's key is the same for the whole round.
     const WordKey key = MakeWordKey(word, static_cast<size_t>(n));
     BlockEntry e;
+    // A key sees no more than a head word's first four bytes: a head word
+    // of four bytes or more that begins with those of one found to have
+    // the word's key has it too.
+    uint32_t keyPrefix = 0;
+    bool haveKeyPrefix = false;
     // Pass 1: an entry of another key, or the exact stored form.
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+    for (walk.Restart(); walk.Next(&e);) {
       const int32_t t = withoutTrailingBlanks
                             ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
                             : e.hl;
-      if (!(MakeWordKey(reinterpret_cast<const char*>(e.headWord),
-                        static_cast<size_t>(t)) == key) ||
+      bool sameKey = false;
+      if (t >= 4) {
+        uint32_t prefix = 0;
+        std::memcpy(&prefix, e.headWord, sizeof(prefix));
+        sameKey = haveKeyPrefix && prefix == keyPrefix;
+        if (!sameKey && MakeWordKey(reinterpret_cast<const char*>(e.headWord),
+                                    static_cast<size_t>(t)) == key) {
+          sameKey = true;
+          keyPrefix = prefix;
+          haveKeyPrefix = true;
+        }
+      } else {
+        sameKey = MakeWordKey(reinterpret_cast<const char*>(e.headWord),
+                              static_cast<size_t>(t)) == key;
+      }
+      if (!sameKey ||
           (t == n && std::memcmp(e.headWord, w, static_cast<size_t>(t)) == 0)) {
         *found = e;
         *matchedLength = t;
@@ -188,7 +256,7 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
       }
     }
     // Pass 2: the first head word not less than the word, case folded.
-    for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+    for (walk.Restart(); walk.Next(&e);) {
       if (e.hl < n) continue;
       if (FoldedNotLess(e.headWord, w, static_cast<size_t>(n))) {
         *found = e;

@@ -55,6 +55,12 @@ std::string Folded(std::string s) {
   return s;
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
 // A block of the head words, each with a short body.
 std::string BlockOf(const std::vector<std::string>& heads) {
   std::string block;
@@ -113,6 +119,8 @@ TEST_P(BlockIndexTest, AnswersAsTheScanDoes) {
     words.push_back(c);
     words.push_back(c + "x");
     words.push_back(Folded(c));
+    words.push_back(Upper(c));
+    words.push_back(Upper(c) + "s");
     if (!c.empty()) words.push_back(c.substr(0, c.size() - 1));
   }
   for (const std::string& w : words) {
