@@ -35,6 +35,7 @@
 
 #include "bench/bench_files.h"
 #include "bench/suite.h"
+#include "tests/util/posix/loopback.h"
 
 namespace lexora::bench {
 namespace {
@@ -47,16 +48,8 @@ constexpr int kRequests = 6400;
 class Connection {
  public:
   explicit Connection(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
+    fd_ = lexora::test::ConnectLoopback(port);
+    if (fd_ < 0) return;
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::string banner;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/util/posix/loopback.h"
 #include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 
@@ -125,17 +126,7 @@ class ServerProcess {
 // A client that speaks the protocol by hand.
 class RawClient {
  public:
-  explicit RawClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
+  explicit RawClient(int port) : fd_(ConnectLoopback(port)) {}
   ~RawClient() {
     if (fd_ >= 0) close(fd_);
   }
