@@ -10,7 +10,7 @@
 #include <random>
 #include <set>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::bench {

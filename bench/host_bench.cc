@@ -18,7 +18,7 @@
 #include "bench/suite.h"
 #include "component/dictionary.h"
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"

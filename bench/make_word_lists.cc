@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "component/dictionary.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"

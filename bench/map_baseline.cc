@@ -5,7 +5,7 @@
 
 #include "component/dictionary.h"
 #include "component/inflection.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"

@@ -10,7 +10,7 @@
 #include "component/default_path.h"
 #include "component/inflection.h"
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/module_path.h"

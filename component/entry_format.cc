@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "component/part_of_speech.h"
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/part_of_speech.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 #include "platform/codepage.h"
 
 namespace lexora {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "component/dictionary.h"
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 #include "platform/codepage.h"
 
 namespace lexora {

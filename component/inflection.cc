@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora {
 

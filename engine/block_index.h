@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "engine/block_scan.h"
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora::engine {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 #include "engine/xfile/xfile.h"
 
 namespace lexora::engine {

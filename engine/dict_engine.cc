@@ -10,7 +10,7 @@
 #include <new>
 
 #include "engine/block_scan.h"
-#include "engine/format_decode.h"
+#include "format/format_decode.h"
 #include "engine/xfile/xfile.h"
 
 // The engine's own helpers for tables and blocks.

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "engine/block_index.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "engine/shared_blocks.h"
 
 namespace lexora::engine {

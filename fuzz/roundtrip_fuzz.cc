@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format_decode.h"
+#include "format/format_decode.h"
 #include "fuzz/fuzz_util.h"
 #include "reader/dict_check.h"
 #include "reader/dict_reader.h"

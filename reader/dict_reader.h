@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/dict_contents.h"
+#include "format/dict_contents.h"
 
 namespace lexora {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 
 namespace lexora::tools {
 

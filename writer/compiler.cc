@@ -1,6 +1,6 @@
 #include "writer/compiler.h"
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"
 #include "writer/source_format.h"

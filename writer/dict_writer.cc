@@ -8,7 +8,7 @@
 #include <map>
 #include <system_error>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "writer/file_io.h"
 
 namespace lexora {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/dict_contents.h"
+#include "format/dict_contents.h"
 
 namespace lexora {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "component/part_of_speech.h"
-#include "engine/format.h"
+#include "format/part_of_speech.h"
+#include "format/format.h"
 #include "platform/codepage.h"
 
 namespace lexora {

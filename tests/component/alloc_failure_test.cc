@@ -14,7 +14,7 @@
 
 #include "component/dictionary.h"
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/bstr.h"
 #include "tests/component/failing_alloc.h"
 #include "tests/util/test_util.h"

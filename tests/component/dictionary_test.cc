@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/component/system_paths.h"
 #include "tests/component/test_dictionary.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "component/inflection.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "platform/codepage.h"
 #include "tests/component/test_dictionary.h"
 

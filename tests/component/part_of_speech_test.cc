@@ -1,5 +1,5 @@
 // The part-of-speech table that the formatter and the source format share.
-#include "component/part_of_speech.h"
+#include "format/part_of_speech.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora::test {
 

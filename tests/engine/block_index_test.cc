@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/block_scan.h"
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora::test {
 namespace {

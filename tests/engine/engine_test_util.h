@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 
 class CDictEngineProbe {
  public:

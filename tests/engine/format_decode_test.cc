@@ -3,7 +3,7 @@
 // at their limits.
 // Blocks are held in buffers of exactly their size, so that a read past
 // the end shows under the sanitizers.
-#include "engine/format_decode.h"
+#include "format/format_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "engine/xfile/xfile.h"
 #include "tests/engine/engine_test_util.h"
 #include "tests/util/test_util.h"

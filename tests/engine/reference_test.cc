@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/reference/reference_engine.h"
 #include "tests/util/test_util.h"
 

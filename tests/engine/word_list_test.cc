@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 
 namespace lexora::test {

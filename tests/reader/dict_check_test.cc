@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
 

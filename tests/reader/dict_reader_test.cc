@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 #include "reader/dict_check.h"
 

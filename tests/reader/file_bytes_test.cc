@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 
 #ifndef _WIN32

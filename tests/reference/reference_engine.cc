@@ -17,8 +17,8 @@
 #include <memory>
 #include <new>
 
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 #include "engine/xfile/os_file.h"
 
 // The format decoder is shared with the reader and the checker; the

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
-#include "engine/format_decode.h"
+#include "format/format.h"
+#include "format/format_decode.h"
 
 namespace lexora::reference {
 // One entry of a data block as a scan sees it.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 #include "tools/wordnet/dictionary_builder.h"
 #include "tools/wordnet/phonetics.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/format.h"
+#include "format/format.h"
 #include "reader/dict_check.h"
 #include "reader/dict_reader.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/dict_engine.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "tests/util/test_util.h"
 #include "writer/compiler.h"
 #include "reader/dict_check.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "component/part_of_speech.h"
-#include "engine/format.h"
+#include "format/part_of_speech.h"
+#include "format/format.h"
 #include "tools/wordnet/inflections.h"
 
 namespace lexora::wordnet {

@@ -18,7 +18,7 @@
 #include "tools/wordnet/phonetics.h"
 #include "tools/wordnet/rule_check.h"
 #include "tools/wordnet/wordnet_source.h"
-#include "engine/format.h"
+#include "format/format.h"
 #include "writer/dict_writer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/format_decode.h"
+#include "format/format_decode.h"
 
 namespace lexora::engine {
 

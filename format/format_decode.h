@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora::engine {
 

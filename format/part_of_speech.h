@@ -12,7 +12,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/format.h"
+#include "format/format.h"
 
 namespace lexora {
 
