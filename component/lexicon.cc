@@ -151,6 +151,9 @@ bool Lexicon::Suggest(std::string_view word, size_t count,
 
 Lexicon::Step Lexicon::Browse(std::string_view word, std::string* headWord) {
   list_ = nullptr;
+  // No head word holds a NUL: a word that does answers none, rather than
+  // standing for the shorter word before its NUL.
+  if (word.find('\0') != std::string_view::npos) return Step::kEnd;
   // The word goes to the engine as it is, in the code page of the texts.
   const std::string bytes = Utf8ToCodePage(CodePage(), std::string(word));
   char* first = nullptr;
@@ -180,7 +183,10 @@ Lexicon::Step Lexicon::StepList(bool backwards, std::string* headWord) {
     return Step::kOk;
   }
   // Not the end: the file shrank or fails while open.
-  if (dictionary_.StepReadFailed()) return Step::kUnreadable;
+  if (dictionary_.StepReadFailed()) {
+    list_ = nullptr;
+    return Step::kUnreadable;
+  }
   // The end of the dictionary leaves the list in place; a block that
   // cannot be listed leaves none.
   return *list_ == nullptr ? Step::kDamaged : Step::kEnd;

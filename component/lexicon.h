@@ -64,7 +64,7 @@ class Lexicon {
     kEnd,         // at the dictionary's end (or beginning): the list stays
     kNoList,      // no list: none was started, or the last step lost it
     kDamaged,     // the block the step reached cannot be listed: no list
-    kUnreadable,  // the file can no longer be read: the list stays
+    kUnreadable,  // the file can no longer be read: no list
   };
 
   Lexicon();
@@ -96,7 +96,8 @@ class Lexicon {
                std::vector<std::string>* out, std::string* error);
 
   // The word list: Browse starts it at the head word that answers word
-  // (kOk) or finds none (kEnd, and no list is left); Next and Previous
+  // (kOk) or finds none (kEnd, and no list is left; so for a word with a
+  // NUL, which no head word holds); Next and Previous
   // step it. *headWord is set on kOk only.
   Step Browse(std::string_view word, std::string* headWord);
   Step Next(std::string* headWord);
