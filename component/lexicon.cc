@@ -20,6 +20,14 @@ std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
   return BstrToUtf8(text.get());
 }
 
+// The texts a host reads from d now, into *a.
+void ReadTexts(CDictionary& d, LexiconAnswer* a) {
+  a->title = GetText(d, &CDictionary::GetTitle);
+  a->phonetic = GetText(d, &CDictionary::GetPhonetic);
+  a->explain = GetText(d, &CDictionary::GetExplain);
+  a->extended = LastExtendedText(d);
+}
+
 // UTF-8 text as it reads when its bytes in code page from are taken to be
 // in code page to.
 std::string Recode(unsigned int from, unsigned int to, const std::string& s) {
@@ -85,10 +93,7 @@ LexiconAnswer Lexicon::LookUp(std::string_view word, int32_t flag,
   LexiconAnswer a;
   UniqueBstr bstr(Utf8ToBstr(utf8));
   a.found = bstr.get() != nullptr && dictionary_.Lookup(bstr.get(), flag) == S_OK;
-  a.title = GetText(dictionary_, &CDictionary::GetTitle);
-  a.phonetic = GetText(dictionary_, &CDictionary::GetPhonetic);
-  a.explain = GetText(dictionary_, &CDictionary::GetExplain);
-  a.extended = LastExtendedText(dictionary_);
+  ReadTexts(dictionary_, &a);
   if (!a.found) {
     a.match = MatchKind::kNone;
   } else if (!dictionary_.LastFormHeld()) {
@@ -109,10 +114,7 @@ LexiconAnswer Lexicon::LookUp(std::string_view word, int32_t flag,
 
 LexiconAnswer Lexicon::Unasked() {
   LexiconAnswer a;
-  a.title = GetText(dictionary_, &CDictionary::GetTitle);
-  a.phonetic = GetText(dictionary_, &CDictionary::GetPhonetic);
-  a.explain = GetText(dictionary_, &CDictionary::GetExplain);
-  a.extended = LastExtendedText(dictionary_);
+  ReadTexts(dictionary_, &a);
   return a;
 }
 
