@@ -7,9 +7,10 @@
 // Lookup with the flag and reads GetTitle, GetPhonetic and GetExplain, plus
 // the extended text of the last successful lookup's records. Without words
 // it reads them from standard input, one per line (UTF-8, a trailing CR
-// dropped). Exit status: 0 every word found, 1 some not found, 2 usage
-// error, a dictionary that cannot be opened or standard input that cannot
-// be read.
+// dropped). Exit status: 0 every word answered (its own entry, the entry
+// of the word but for case or of an inflected form), 1 some word only
+// guessed (the nearest head word) or not found, 2 usage error, a
+// dictionary that cannot be opened or standard input that cannot be read.
 //
 // With --json, standard output holds exactly one line per word:
 //   {"word": ..., "found": ..., "title": ..., "phonetic": ...,
@@ -90,9 +91,9 @@ void PrintLookupUsage(FILE* out) {
       "written. ' comes before the stressed syllable, , before a later one:\n"
       "'rVnIN running, 'Ard,vArk aardvark.\n"
       "\n"
-      "exit status: 0 every word found, 1 some word not found,\n"
-      "2 usage error, dictionary that cannot be opened or standard input\n"
-      "that cannot be read.\n");
+      "exit status: 0 every word answered (exact, case or inflected), 1 some\n"
+      "word only guessed (nearest) or not found, 2 usage error, dictionary\n"
+      "that cannot be opened or standard input that cannot be read.\n");
 }
 
 constexpr size_t kOutputBufferBytes = 65536;
@@ -270,13 +271,16 @@ int RunLookup(int argc, char** argv) {
     }
     Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
                                       : DefaultDictionaryPath());
-    bool allFound = true;
+    bool allAnswered = true;
     const int width = o.json ? 0 : platform::OutputTerminalWidth();
     auto handle = [&](const std::string& word, bool lookUp = true) {
       Answer a = LookUp(dictionary, word, o.flag, lookUp);
-      if (lookUp && (a.match == Match::kNone || a.match == Match::kNearest))
+      // The empty word means nothing a person may have meant.
+      if (lookUp && !word.empty() && !IsAnswer(a.match))
         a.suggestions = suggestions.For(word);
-      allFound = allFound && a.found;
+      // A guess is no answer: a script that runs lexora WORD && ... must
+      // not take the nearest head word for the word.
+      allAnswered = allAnswered && IsAnswer(a.match);
       if (o.json)
         PrintJson(word, a);
       else
@@ -309,7 +313,7 @@ int RunLookup(int argc, char** argv) {
       std::fprintf(stderr, "lexora lookup: cannot write the output\n");
       return kExitUsage;
     }
-    return allFound ? kExitOk : kExitSome;
+    return allAnswered ? kExitOk : kExitSome;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexora lookup: %s\n", e.what());
     return kExitUsage;
