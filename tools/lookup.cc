@@ -30,7 +30,9 @@
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
+#include "tools/colour.h"
 #include "tools/commands.h"
+#include "tools/entry_view.h"
 #include "tools/input_lines.h"
 #include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
@@ -44,8 +46,9 @@ namespace {
 void PrintLookupUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora lookup [-d PATH] [--flag N] [--json] [WORD...]\n"
-      "       lexora [-d PATH] [--flag N] [--json] WORD...\n"
+      "usage: lexora lookup [-d PATH] [--flag N] [--json] [--color=WHEN]\n"
+      "                     [WORD...]\n"
+      "       lexora [-d PATH] [--flag N] [--json] [--color=WHEN] WORD...\n"
       "       lexora -- WORD...   (any WORD, a subcommand's name too)\n"
       "\n"
       "Looks each WORD up as an application using the dictionary component\n"
@@ -69,6 +72,9 @@ void PrintLookupUsage(FILE* out) {
       "               word, found, title, phonetic, explain, extended, match,\n"
       "               suggestions; after a word that is not found the texts\n"
       "               are still those of the last word found\n"
+      "  --color=WHEN colour the readable output: auto (the default: on a\n"
+      "               terminal, unless NO_COLOR is set or TERM is dumb),\n"
+      "               always or never\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"
       "\n"
@@ -99,7 +105,7 @@ void PrintLookupUsage(FILE* out) {
 constexpr size_t kOutputBufferBytes = 65536;
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
-                                     kJsonOption};
+                                     kJsonOption, kColorOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
 
 struct Options {
@@ -107,6 +113,7 @@ struct Options {
   bool hasDict = false;
   int32_t flag = 0;
   bool json = false;
+  ColourChoice colour = ColourChoice::kAuto;
   std::vector<std::string> words;
 };
 
@@ -123,6 +130,10 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
       return "";
     case kJson:
       o->json = true;
+      return "";
+    case kColor:
+      if (!ParseColourChoice(value, &o->colour))
+        return "--color takes auto, always or never, not '" + value + "'";
       return "";
     default:  // kOperand
       o->words.push_back(value);
@@ -186,32 +197,20 @@ void PrintJson(const std::string& word, const Answer& a) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// The head word (and the word asked for, when the entry is another's),
-// the phonetic text, then the explanation with one sense group a line and
-// the extended text. A word that is only near a head word, or near none,
-// is said not to be in the dictionary, with what it may have meant. On a
-// terminal of width columns (0: not a terminal) each line of the
-// explanation and of the extended text is broken to fit, its later lines
-// indented two blanks more.
-void PrintReadable(const std::string& word, const Answer& a, int width) {
+// The entry (after the word asked for, when the entry is another's), or
+// the word said not to be in the dictionary with what it may have meant.
+// On a terminal of width columns (0: not a terminal) each line is broken
+// to fit.
+void PrintReadable(const std::string& word, const Answer& a, int width,
+                   const Palette& palette) {
   UniqueBstr shown(Utf8ToBstr(word));
   const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
   std::string out;
-  if (a.match == Match::kNone || a.match == Match::kNearest) {
-    if (a.match == Match::kNone)
-      out = asked + ": not found\n";
-    else
-      out = asked + ": not in the dictionary; the nearest head word is " +
-            TerminalSafe(a.title) + "\n";
-    if (!a.suggestions.empty()) {
-      out += "  did you mean: ";
-      for (size_t i = 0; i < a.suggestions.size(); ++i)
-        out += (i == 0 ? "" : ", ") + TerminalSafe(a.suggestions[i]);
-      out += "?\n";
-    }
+  if (!IsAnswer(a.match)) {
+    out = MissView(asked, a, palette);
   } else {
     if (asked != TerminalSafe(a.title)) out += asked + " -> ";
-    out += AnswerText(a, width);
+    out += EntryView(a, width, palette);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
@@ -273,6 +272,7 @@ int RunLookup(int argc, char** argv) {
                                       : DefaultDictionaryPath());
     bool allAnswered = true;
     const int width = o.json ? 0 : platform::OutputTerminalWidth();
+    const Palette& palette = ChoosePalette(!o.json && UseColour(o.colour));
     auto handle = [&](const std::string& word, bool lookUp = true) {
       Answer a = LookUp(dictionary, word, o.flag, lookUp);
       // The empty word means nothing a person may have meant.
@@ -284,7 +284,7 @@ int RunLookup(int argc, char** argv) {
       if (o.json)
         PrintJson(word, a);
       else
-        PrintReadable(word, a, width);
+        PrintReadable(word, a, width, palette);
     };
     if (!o.words.empty()) {
       for (const std::string& w : o.words) handle(w);

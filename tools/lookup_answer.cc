@@ -3,7 +3,7 @@
 #include "component/dictionary.h"
 #include "component/extended_text.h"
 #include "platform/bstr.h"
-#include "tools/text_wrap.h"
+#include "tools/entry_view.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -58,29 +58,7 @@ Answer LookUp(CDictionary& d, const std::string& word, int32_t flag,
 }
 
 std::string AnswerText(const Answer& a, int width) {
-  std::string out = TerminalSafe(a.title);
-  if (!a.phonetic.empty()) out += "  /" + TerminalSafe(a.phonetic) + "/";
-  out += "\n";
-  const std::string explain = TerminalSafe(a.explain);
-  size_t start = 0;
-  while (start < explain.size()) {
-    size_t end = explain.find(';', start);
-    end = (end == std::string::npos) ? explain.size() : end + 1;
-    out += WrapLine(explain.substr(start, end - start), 2, 4, width) + "\n";
-    start = end;
-  }
-  if (!a.extended.empty()) {
-    out += "  extended:\n";
-    const std::string extended = TerminalSafe(a.extended);
-    size_t s = 0;
-    while (s < extended.size()) {
-      size_t e = extended.find('\n', s);
-      if (e == std::string::npos) e = extended.size();
-      out += WrapLine(extended.substr(s, e - s), 4, 6, width) + "\n";
-      s = e + 1;
-    }
-  }
-  return out;
+  return EntryView(a, width, ChoosePalette(false));
 }
 
 }  // namespace lexora::tools

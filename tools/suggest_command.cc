@@ -8,6 +8,7 @@
 
 #include "platform/arguments.h"
 #include "tools/commands.h"
+#include "tools/dictionary_choice.h"
 #include "tools/suggest.h"
 #include "tools/tool_util.h"
 
@@ -36,7 +37,7 @@ void PrintSuggestUsage(FILE* out) {
       "  --           end of options (for a WORD that begins with '-')\n"
       "\n"
       "exit status: 0 every word has a suggestion, 1 some word has none,\n"
-      "2 usage error or a dictionary that cannot be read.\n");
+      "2 usage error or a dictionary that cannot be opened.\n");
 }
 
 const OptionSpec kSuggestOptions[] = {kHelpOption, kDictOption, kCountOption};
@@ -78,19 +79,14 @@ int RunSuggest(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
     if (o.words.empty()) return UsageError(kSuggest, "no word given");
-    const std::string shownPath =
-        o.dict.empty() ? DefaultDictionaryPath() : o.dict;
-    const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
+    const DictionaryChoice dict = ChooseDictionary(o.dict);
     std::vector<SuggestionIndex::HeadWord> headWords;
-    std::string error = "lexora's own path is unknown";
-    if (path.empty() ||
-        !ReadHeadWordsForSuggestions(path, &headWords, &error)) {
-      std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
-                   shownPath.empty() ? "dmlex.dic next to lexora"
-                                     : shownPath.c_str(),
-                   error.c_str());
-      return kExitUsage;
-    }
+    std::string error;
+    const std::string notOpened = WhyNotOpened(dict);
+    if (!notOpened.empty())
+      return CannotOpenDictionary("suggest", dict, notOpened);
+    if (!ReadHeadWordsForSuggestions(dict.enginePath, &headWords, &error))
+      return CannotOpenDictionary("suggest", dict, error);
     const SuggestionIndex index(std::move(headWords));
     bool all = true;
     for (const std::string& w : o.words) {

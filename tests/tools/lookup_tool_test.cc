@@ -370,8 +370,8 @@ TEST_F(LookupToolTest, ReadableOutputSetsGuessesApart) {
             "abouq: not in the dictionary; the nearest head word is about\n"
             "  did you mean: about?\n"
             "RUNNING -> run  /r\xC3\xA6n/\n"
-            "  vi.move fast;\n"
-            "  n.a spell of running;\n"
+            "  vi. move fast\n"
+            "  n. a spell of running\n"
             "  extended:\n"
             "    ran, run; runs\n"
             "xyzzy: not found\n");
@@ -382,11 +382,11 @@ TEST_F(LookupToolTest, ReadableOutput) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out,
             "hello  /he'lou/\n"
-            "  n.greeting...;\n"
-            "  v.hail;\n"
+            "  n. greeting...\n"
+            "  v. hail\n"
             "running -> run  /r\xC3\xA6n/\n"
-            "  vi.move fast;\n"
-            "  n.a spell of running;\n"
+            "  vi. move fast\n"
+            "  n. a spell of running\n"
             "  extended:\n"
             "    ran, run; runs\n"
             "abouq: not found\n"

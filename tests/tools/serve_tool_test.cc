@@ -509,7 +509,7 @@ TEST_F(ServeToolTest, RawSessionFollowsTheProtocol) {
   EXPECT_EQ(c.ReadUntil("250 ok\r\n"),
             "150 1 definition retrieved\r\n"
             "151 \"wolf spider\" words \"Lexora dictionary words.dic\"\r\n"
-            "wolf spider\r\n  n.a spider that hunts;\r\n.\r\n250 ok\r\n");
+            "wolf spider\r\n  n. a spider that hunts\r\n.\r\n250 ok\r\n");
   EXPECT_EQ(c.ReadLine().substr(0, 11), "210 status ");
   // Dot-stuffing of a head word that begins with a dot, and MIME.
   ASSERT_TRUE(c.Send("OPTION MIME\r\nDEFINE * .hack\r\n"));
@@ -519,7 +519,7 @@ TEST_F(ServeToolTest, RawSessionFollowsTheProtocol) {
             "151 \".hack\" words \"Lexora dictionary words.dic\"\r\n"
             "Content-type: text/plain; charset=utf-8\r\n"
             "Content-transfer-encoding: 8bit\r\n\r\n"
-            "..hack\r\n  n.a word with a dot first;\r\n.\r\n250 ok\r\n");
+            "..hack\r\n  n. a word with a dot first\r\n.\r\n250 ok\r\n");
   ASSERT_TRUE(c.Send("HELP\r\n"));
   const std::string help = c.ReadUntil("\r\n.\r\n250 ok\r\n");
   EXPECT_EQ(help.substr(0, 23), "113 help text follows\r\n");

@@ -1,6 +1,6 @@
-// lexora lookup on a terminal: the lines of an explanation and of an
-// extended text are broken to the terminal's width; written anywhere else
-// they stay whole.
+// lexora lookup on a terminal: each part of speech and each numbered
+// sense on a line of its own, the lines broken to the terminal's width and
+// coloured; written anywhere else they stay whole and plain.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -20,10 +20,13 @@ namespace lexora::test {
 namespace {
 
 // Runs the tool with args, its standard output on a terminal of the given
-// width (standard input /dev/null), and gives what it wrote. *status is
-// its exit status, -1 when it did not exit by itself.
-std::string RunOnTerminal(const std::vector<std::string>& args,
-                          unsigned short columns, int* status) {
+// width (standard input /dev/null; TERM xterm and NO_COLOR unset unless
+// env sets them), and gives what it wrote. *status is its exit status, -1
+// when it did not exit by itself.
+std::string RunOnTerminal(
+    const std::vector<std::string>& args, unsigned short columns,
+    int* status,
+    const std::vector<std::pair<std::string, std::string>>& env = {}) {
   *status = -1;
   int master = -1, slave = -1;
   struct winsize size = {};
@@ -53,6 +56,9 @@ std::string RunOnTerminal(const std::vector<std::string>& args,
     close(slave);
     setenv("LEXORA_CODEPAGE", "1252", 1);
     unsetenv("COLUMNS");
+    unsetenv("NO_COLOR");
+    setenv("TERM", "xterm", 1);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -86,7 +92,11 @@ class TerminalToolTest : public ::testing::Test {
                      "foot off the ground at any given time\x01"
                      "a score in baseball",
                      "1. move fast by using one's feet, with one foot off "
-                     "the ground\n2. a race")},
+                     "the ground\n2. a race"),
+         Entry("went", "\x02past tense of go: 1. change location, move, "
+                       "travel, or proceed 2. follow a procedure or take a "
+                       "course\x01" "1. a unit of money 10. ten of them"),
+         Entry("gone", "\x01" "1. a goal 3. not a sense")},
         options);
   }
 
@@ -96,43 +106,129 @@ class TerminalToolTest : public ::testing::Test {
 
 TEST_F(TerminalToolTest, ExplanationsAreBrokenToTheTerminalsWidth) {
   int status = 0;
-  const std::string out =
-      RunOnTerminal({"lookup", "-d", dict_, "running"}, 40, &status);
+  const std::string out = RunOnTerminal(
+      {"lookup", "--color=never", "-d", dict_, "running", "went"}, 40, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out,
             "running -> run  /rVn/\n"
-            "  vi.move fast by using one's feet, with\n"
-            "    one foot off the ground at any given\n"
-            "    time;\n"
-            "  n.a score in baseball;\n"
+            "  vi. move fast by using one's feet,\n"
+            "      with one foot off the ground at\n"
+            "      any given time\n"
+            "  n. a score in baseball\n"
             "  extended:\n"
             "    1. move fast by using one's feet,\n"
             "      with one foot off the ground\n"
-            "    2. a race\n");
+            "    2. a race\n"
+            "went\n"
+            "  v. past tense of go:\n"
+            "     1. change location, move, travel,\n"
+            "        or proceed\n"
+            "     2. follow a procedure or take a\n"
+            "        course\n"
+            "  n. 1. a unit of money 10. ten of them\n");
 }
 
+const char kWhole[] =
+    "running -> run  /rVn/\n"
+    "  vi. move fast by using one's feet, with one foot off the ground at "
+    "any given time\n"
+    "  n. a score in baseball\n"
+    "  extended:\n"
+    "    1. move fast by using one's feet, with one foot off the ground\n"
+    "    2. a race\n"
+    "went\n"
+    "  v. past tense of go:\n"
+    "     1. change location, move, travel, or proceed\n"
+    "     2. follow a procedure or take a course\n"
+    "  n. 1. a unit of money 10. ten of them\n"
+    // Senses are numbered in order: 3 after 1 is no sense of its own.
+    "gone\n"
+    "  n. 1. a goal 3. not a sense\n";
+
 TEST_F(TerminalToolTest, OutputElsewhereStaysWhole) {
-  const std::string whole =
-      "running -> run  /rVn/\n"
-      "  vi.move fast by using one's feet, with one foot off the ground at "
-      "any given time;\n"
-      "  n.a score in baseball;\n"
-      "  extended:\n"
-      "    1. move fast by using one's feet, with one foot off the ground\n"
-      "    2. a race\n";
   RunOptions options;
-  options.env = {{"LEXORA_CODEPAGE", "1252"}, {"COLUMNS", "40"}};
+  options.env = {{"LEXORA_CODEPAGE", "1252"}, {"COLUMNS", "40"},
+                 {"TERM", "xterm"}};
   options.inputFile = "/dev/null";
-  const RunResult piped =
-      RunProgram(LEXORA_TOOL_PATH, {"lookup", "-d", dict_, "running"}, options);
+  const RunResult piped = RunProgram(
+      LEXORA_TOOL_PATH, {"lookup", "-d", dict_, "running", "went", "gone"},
+      options);
   EXPECT_EQ(piped.status, 0);
-  EXPECT_EQ(piped.out, whole);
-  // JSON lines are never broken, on a terminal either.
+  EXPECT_EQ(piped.out, kWhole);
+  // JSON lines are never broken or coloured, on a terminal either, and
+  // keep the component's texts.
   int status = 0;
-  const std::string json =
-      RunOnTerminal({"lookup", "--json", "-d", dict_, "running"}, 40, &status);
+  const std::string json = RunOnTerminal(
+      {"lookup", "--json", "--color=always", "-d", dict_, "went"}, 40, &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(json.find('\n'), json.size() - 1) << json;
+  EXPECT_EQ(json.find('\x1b'), std::string::npos) << json;
+  EXPECT_NE(json.find("\"explain\": \"v.past tense of go: 1. change location, "
+                      "move, travel, or proceed 2. follow a procedure or take "
+                      "a course;n.1. a unit of money 10. ten of them;\""),
+            std::string::npos)
+      << json;
+}
+
+// Colour on a terminal unless told otherwise: --color=never, NO_COLOR or
+// a dumb terminal; --color=always colours a pipe too.
+TEST_F(TerminalToolTest, ColourOnATerminal) {
+  const std::string coloured =
+      "wolves: \x1b[33mnot found\x1b[0m\n"
+      "running -> \x1b[1mrun\x1b[0m  \x1b[36m/rVn/\x1b[0m\n"
+      "  \x1b[32mvi.\x1b[0m move fast by using one's feet, with one foot off "
+      "the ground at any given time\n"
+      "  \x1b[32mn.\x1b[0m a score in baseball\n"
+      "  \x1b[2mextended:\x1b[0m\n"
+      "    1. move fast by using one's feet, with one foot off the ground\n"
+      "    2. a race\n";
+  const std::vector<std::string> words = {"--flag", "1", "wolves", "running"};
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::pair<std::string, std::string>> env;
+    bool colour;
+  } cases[] = {
+      {{}, {}, true},
+      {{"--color=auto"}, {}, true},
+      {{"--color", "always"}, {{"NO_COLOR", "1"}}, true},
+      {{"--color=never"}, {}, false},
+      {{}, {{"NO_COLOR", "1"}}, false},
+      {{}, {{"NO_COLOR", ""}}, true},
+      {{}, {{"TERM", "dumb"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options) +
+                 testing::PrintToString(c.env));
+    std::vector<std::string> args = {"lookup", "-d", dict_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), words.begin(), words.end());
+    int status = 0;
+    const std::string out = RunOnTerminal(args, 200, &status, c.env);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out.find("\x1b[32mvi.\x1b[0m move fast") != std::string::npos,
+              c.colour)
+        << out;
+    EXPECT_EQ(out.find('\x1b') != std::string::npos, c.colour) << out;
+  }
+  // Coloured, the text is the same but for the escape sequences.
+  int status = 0;
+  const std::string out = RunOnTerminal(
+      {"lookup", "-d", dict_, "--flag", "1", "wolves", "running"}, 200, &status);
+  EXPECT_EQ(out, coloured);
+  RunOptions piped;
+  piped.env = {{"LEXORA_CODEPAGE", "1252"}, {"TERM", "xterm"}};
+  EXPECT_EQ(RunProgram(LEXORA_TOOL_PATH,
+                       {"-d", dict_, "--color=always", "--flag", "1",
+                        "wolves", "running"},
+                       piped)
+                .out,
+            out);
+  const RunResult wrong =
+      RunProgram(LEXORA_TOOL_PATH, {"-d", dict_, "--color=red", "run"}, piped);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err,
+            "lexora lookup: --color takes auto, always or never, not 'red'\n"
+            "Try 'lexora lookup --help'.\n");
 }
 
 }  // namespace
