@@ -36,6 +36,7 @@
 #include "tools/input_lines.h"
 #include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
+#include "tools/prompt.h"
 #include "tools/suggest.h"
 #include "tools/tool_util.h"
 
@@ -57,7 +58,10 @@ void PrintLookupUsage(FILE* out) {
       "its extended text when it has one. Without WORDs, words are read from\n"
       "standard input, one per line, in UTF-8; an empty line is looked up as\n"
       "the empty word, and a line of over 2048 bytes, longer than any head\n"
-      "word, is not found (shown cut to its first 2048 bytes).\n"
+      "word, is not found (shown cut to its first 2048 bytes). When standard\n"
+      "input is a terminal, a prompt (lexora> ) takes the words, with line\n"
+      "editing and a history of the session; an empty line or the end of\n"
+      "input (Ctrl-D) ends it.\n"
       "\n"
       "options:\n"
       "  -d, --dict PATH\n"
@@ -103,6 +107,7 @@ void PrintLookupUsage(FILE* out) {
 }
 
 constexpr size_t kOutputBufferBytes = 65536;
+constexpr char kPromptText[] = "lexora> ";
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
                                      kJsonOption, kColorOption};
@@ -288,6 +293,17 @@ int RunLookup(int argc, char** argv) {
     };
     if (!o.words.empty()) {
       for (const std::string& w : o.words) handle(w);
+    } else if (PromptAvailable()) {
+      // A person at a terminal: a prompt, until an empty line or the end
+      // of input.
+      Prompt prompt(kPromptText);
+      std::string line;
+      while (prompt.Read(&line) && !line.empty()) {
+        const bool tooLong = line.size() > kMaxInputLineBytes;
+        if (tooLong)
+          line = CutAtWholeCharacter(line.substr(0, kMaxInputLineBytes));
+        handle(line, !tooLong);
+      }
     } else {
       // A line too long for any word is not found; only its beginning is
       // kept, to be shown.

@@ -2,7 +2,10 @@
 // sense on a line of its own, the lines broken to the terminal's width and
 // coloured; written anywhere else they stay whole and plain.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,93 @@ std::string RunOnTerminal(
   if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
     *status = WEXITSTATUS(wstatus);
   return out;
+}
+
+
+// Runs the tool with args on a terminal of 80 columns that is both its
+// standard input and its standard output, as a person at the keyboard:
+// each of keys is typed once the tool shows its prompt for the time
+// before. Gives all the terminal showed; *status is the exit status, -1
+// when the tool did not exit by itself.
+std::string TypeAtPrompt(const std::vector<std::string>& args,
+                         const std::vector<std::string>& keys, int* status) {
+  *status = -1;
+  int master = -1, slave = -1;
+  struct winsize size = {};
+  size.ws_col = 80;
+  size.ws_row = 24;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    ADD_FAILURE() << "openpty failed";
+    return "";
+  }
+  std::vector<std::string> words = {LEXORA_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(master);
+    close(slave);
+    setenv("LEXORA_CODEPAGE", "1252", 1);
+    setenv("TERM", "xterm", 1);
+    setenv("HOME", "/nonexistent", 1);  // no editor settings of the tester
+    unsetenv("COLUMNS");
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(slave);
+  std::string out;
+  size_t typed = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    // The next keys go once the prompt has come once more than keys were
+    // typed.
+    size_t prompts = 0;
+    for (size_t at = out.find("lexora> "); at != std::string::npos;
+         at = out.find("lexora> ", at + 1))
+      ++prompts;
+    if (typed < keys.size() && prompts > typed) {
+      const std::string& k = keys[typed++];
+      if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size()))
+        break;
+      continue;
+    }
+    if (std::chrono::steady_clock::now() > end) break;
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof(buffer));
+    if (n > 0) {
+      out.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;  // EIO once the tool has closed the terminal
+    }
+  }
+  close(master);
+  int wstatus = 0;
+  if (pid > 0) {
+    if (waitpid(pid, &wstatus, WNOHANG) != pid) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+    } else if (WIFEXITED(wstatus)) {
+      *status = WEXITSTATUS(wstatus);
+    }
+  }
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
 }
 
 class TerminalToolTest : public ::testing::Test {
@@ -229,6 +320,25 @@ TEST_F(TerminalToolTest, ColourOnATerminal) {
   EXPECT_EQ(wrong.err,
             "lexora lookup: --color takes auto, always or never, not 'red'\n"
             "Try 'lexora lookup --help'.\n");
+}
+
+// With no words and a terminal on standard input, a prompt takes them:
+// the up arrow brings the last word back, and an empty line or the end of
+// input ends it, with the exit status of the words looked up.
+TEST_F(TerminalToolTest, APromptTakesWordsTypedAtATerminal) {
+  int status = 0;
+  std::string out = TypeAtPrompt({"-d", dict_, "--color=never"},
+                                 {"running\r", "\x1b[A\r", "\r"}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(Count(out, "running -> run  /rVn/"), 2u) << out;
+  EXPECT_EQ(Count(out, "lexora> "), 3u) << out;
+
+  out = TypeAtPrompt({"lookup", "-d", dict_, "--color=never"},
+                     {"went\r", "xyzzy\r", "\x04"}, &status);
+  EXPECT_EQ(status, 1) << out;  // xyzzy is only guessed
+  EXPECT_NE(out.find("  v. past tense of go:"), std::string::npos) << out;
+  EXPECT_NE(out.find("xyzzy: not found"), std::string::npos)
+      << out;
 }
 
 }  // namespace
