@@ -1,7 +1,7 @@
 // lexora serve: serves dictionaries to DICT protocol clients.
 //
 //   lexora serve [--listen ADDR:PORT] [--dict PATH]... [--max-clients N]
-//                [--idle-timeout SECONDS]
+//                [--idle-timeout SECONDS] [--log FILE]
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
@@ -37,6 +37,7 @@
 #include "tools/dict_protocol.h"
 #include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
+#include "tools/request_log.h"
 #include "tools/suggest.h"
 #include "tools/tool_util.h"
 
@@ -52,6 +53,7 @@ void PrintServeUsage(FILE* out) {
       out,
       "usage: lexora serve [--listen ADDR:PORT] [--dict PATH]...\n"
       "                    [--max-clients N] [--idle-timeout SECONDS]\n"
+      "                    [--log FILE]\n"
       "\n"
       "Serves dictionaries to clients of the DICT protocol (the dict\n"
       "command, desktop dictionaries, editor plug-ins) until it is stopped\n"
@@ -84,6 +86,10 @@ void PrintServeUsage(FILE* out) {
       "               a client that sends no command, or does not take the\n"
       "               next 64 KB of an answer, for this long is\n"
       "               disconnected, 1 to 86400 (default 300)\n"
+      "  --log FILE   append the log of requests to FILE instead of standard\n"
+      "               error: one line each, with the time (UTC), the\n"
+      "               client, the command in quotes, the status code of the\n"
+      "               reply and the time it took to make\n"
       "  --help       show this text\n"
       "\n"
       "A command line of over 1024 bytes is answered 500 and the connection\n"
@@ -93,8 +99,9 @@ void PrintServeUsage(FILE* out) {
       "cannot be opened or an address that cannot be listened on.\n");
 }
 
-const OptionSpec kServeOptions[] = {kHelpOption, kDictOption, kListenOption,
-                                    kMaxClientsOption, kIdleTimeoutOption};
+const OptionSpec kServeOptions[] = {kHelpOption,       kDictOption,
+                                    kListenOption,     kMaxClientsOption,
+                                    kIdleTimeoutOption, kLogOption};
 const Command kServe = {"serve", kServeOptions, PrintServeUsage};
 
 constexpr int32_t kDefaultMaxClients = 100;
@@ -117,6 +124,7 @@ struct Options {
   std::string listen = "127.0.0.1:2628";
   int32_t maxClients = kDefaultMaxClients;
   int32_t idleSeconds = kDefaultIdleSeconds;
+  std::string log;  // empty: standard error
 };
 
 std::string TakeServeArgument(const Argument& a, Options* o) {
@@ -129,6 +137,10 @@ std::string TakeServeArgument(const Argument& a, Options* o) {
     }
     case kListen:
       o->listen = platform::ArgumentToUtf8(a.value.data());
+      return "";
+    case kLog:
+      if (a.value.empty()) return "--log needs a file name";
+      o->log = std::string(a.value);
       return "";
     case kMaxClients:
       if (!ParseInt32(a.value.data(), &o->maxClients) || o->maxClients < 1 ||
@@ -341,7 +353,19 @@ struct ServerState {
   int32_t maxClients = kDefaultMaxClients;
   std::chrono::seconds idle{kDefaultIdleSeconds};
   std::atomic<uint64_t> nextId{0};
+  RequestLog log;
 };
+
+// "ADDR:PORT" ("[ADDR]:PORT" for IPv6) of the peer; "-" when it is gone.
+std::string ClientName(const tcp::socket& socket) {
+  asio::error_code ec;
+  const tcp::endpoint peer = socket.remote_endpoint(ec);
+  if (ec) return "-";
+  const std::string address = peer.address().is_v6()
+                                  ? "[" + peer.address().to_string() + "]"
+                                  : peer.address().to_string();
+  return address + ":" + std::to_string(peer.port());
+}
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
@@ -352,7 +376,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         state_(state),
         counted_(counted),
         backend_(&state->dbs, &state->figures),
-        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION) {}
+        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION),
+        client_(ClientName(socket_)) {}
 
   ~Connection() {
     if (counted_) state_->figures.clients.fetch_sub(1);
@@ -363,7 +388,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     deadline_ = Clock::now() + state_->idle;
     WatchDeadline();
     if (!counted_) {
-      Send(dict::Session::TooManyClients(), true);
+      // Logged with no command: the client was turned away before it
+      // sent one.
+      const std::string refusal = dict::Session::TooManyClients();
+      state_->log.Write(client_, "", refusal, std::chrono::nanoseconds(0));
+      Send(refusal, true);
       return;
     }
     const std::string msgId =
@@ -402,8 +431,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void OnLine(const asio::error_code& ec, size_t n) {
     if (closed_) return;
     if (ec == asio::error::not_found) {
-      // The buffer is full and holds no line end.
-      Send(dict::Session::LineTooLong(), true);
+      // The buffer is full and holds no line end: its beginning is logged.
+      const std::string reply = dict::Session::LineTooLong();
+      state_->log.Write(
+          client_,
+          std::string(asio::buffers_begin(input_.data()),
+                      asio::buffers_end(input_.data())),
+          reply, std::chrono::nanoseconds(0));
+      Send(reply, true);
       return;
     }
     if (ec) {
@@ -420,12 +455,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     state_->figures.commands.fetch_add(1);
     bool close = false;
     std::string reply;
+    const Clock::time_point started = Clock::now();
     try {
       reply = session_.Handle(line, &close);
     } catch (const std::bad_alloc&) {
       reply = "420 server temporarily unavailable: out of memory\r\n";
       close = true;
     }
+    if (!line.empty())
+      state_->log.Write(client_, line, reply, Clock::now() - started);
     if (reply.empty()) {
       ReadLine();
       return;
@@ -518,6 +556,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool closed_ = false;
   size_t drained_ = 0;
   char scratch_[4096];
+  std::string client_;  // "ADDR:PORT", for the log
 };
 
 class Server {
@@ -665,6 +704,11 @@ int RunServe(int argc, char** argv) {
       return UsageError(kServe, error);
 
     ServerState state;
+    if (!state.log.Open(o.log, &error)) {
+      std::fprintf(stderr, "lexora serve: cannot open the log '%s': %s\n",
+                   o.log.c_str(), error.c_str());
+      return kExitUsage;
+    }
     state.maxClients = o.maxClients;
     state.idle = std::chrono::seconds(o.idleSeconds);
     state.host = HostName();

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -687,7 +688,57 @@ TEST_F(ServeToolTest, StopsCleanlyOnSigtermAndSigint) {
   }
 }
 
+// One line per request: the time, the client, the command as sent (what a
+// hostile client sends made harmless, the secrets of AUTH left out), the
+// status of the reply and how long it took to make.
+TEST_F(ServeToolTest, RequestsAreLogged) {
+  if (!HaveDictClient()) GTEST_SKIP() << "Debian's dict client is not installed";
+  const std::string log = dir_.File("requests.log");
+  WriteBytes(log, "an earlier line\n");
+  ServerProcess server({"--dict", dict_, "--log", log});
+  ASSERT_NE(server.port(), 0);
+  EXPECT_EQ(Dict(server, {"-d", "words", "wolves"}).status, 0);
+  EXPECT_NE(Dict(server, {"-d", "words", "xyzzy"}).status, 0);
+  EXPECT_EQ(Dict(server, {"-d", "words", "-m", "-s", "prefix", "wol"}).status, 0);
+  {
+    RawClient c(server.port());
+    c.ReadLine();
+    ASSERT_TRUE(c.Send("AUTH alice 0123456789abcdef\r\nshow db\x01\r\n"
+                       "DEFINE words \"a \\\"quoted\\\" word\"\r\nQUIT\r\n"));
+    EXPECT_TRUE(c.ReadToEnd());
+  }
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  const std::vector<std::string> lines = Lines(ReadBytes(log));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "an earlier line");  // appended to, never replaced
+  const std::regex kLine(
+      "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+      "127\\.0\\.0\\.1:[0-9]+ \"(.*)\" ([0-9]{3}) [0-9]+\\.[0-9]{3}ms");
+  std::vector<std::string> requests;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, kLine)) << lines[i];
+    const std::string command = m[1];
+    // The client names itself on each connection; its version may vary.
+    if (command.rfind("client ", 0) == 0) continue;
+    requests.push_back(command + " " + std::string(m[2]));
+  }
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{
+                "define words \\\"wolves\\\" 150", "quit 221",
+                // dict asks for what the word may have meant.
+                "define words \\\"xyzzy\\\" 552",
+                "match words . \\\"xyzzy\\\" 552", "quit 221",
+                "match words prefix \\\"wol\\\" 152", "quit 221",
+                "AUTH 502", "show db? 500",
+                "DEFINE words \\\"a \\\\\\\"quoted\\\\\\\" word\\\" 552",
+                "QUIT 221"}));
+  EXPECT_EQ(ReadBytes(log).find("alice"), std::string::npos);
+}
+
 TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // A port another socket holds.
   ServerProcess holder({"--dict", dict_});
   ASSERT_NE(holder.port(), 0);
@@ -707,6 +758,11 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
       {"max_clients_zero", {"--dict", dict_, "--max-clients", "0"}, "--max-clients"},
       {"idle_timeout_bad", {"--dict", dict_, "--idle-timeout", "x"}, "--idle-timeout"},
       {"operand", {"--dict", dict_, "word"}, "unexpected argument"},
+      {"log_is_a_folder", {"--dict", dict_, "--log", dir_.path()},
+       "cannot open the log"},
+      // Refused at once, never waited on for a reader.
+      {"log_is_a_pipe", {"--dict", dict_, "--log", fifo}, "cannot open the log"},
+      {"log_empty", {"--dict", dict_, "--log="}, "--log needs a file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
