@@ -36,6 +36,7 @@
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
 #include "tools/lookup_answer.h"
+#include "tools/match_strategies.h"
 #include "tools/open_failure.h"
 #include "tools/request_log.h"
 #include "tools/suggest.h"
@@ -60,9 +61,13 @@ void PrintServeUsage(FILE* out) {
       "by SIGTERM or SIGINT. A definition is what lexora lookup shows for\n"
       "the word, when it shows an answer: the word's own entry, the entry\n"
       "of the word but for case, or of the form the suffix rules reduce it\n"
-      "to. MATCH takes the strategies exact and prefix (case and accents\n"
-      "not counted), lev (what lexora suggest lists, up to 20) and lemma\n"
-      "(the head word the suffix rules reduce the word to); \".\" is lev.\n"
+      "to. MATCH takes the strategies exact, prefix, nprefix, substring,\n"
+      "suffix, word, first and last (case and accents not counted), re and\n"
+      "regexp (modern and basic regular expressions, case not counted, in\n"
+      "linear time; no back references), soundex, lev (what lexora suggest\n"
+      "lists, up to 20) and lemma (the head word the suffix rules reduce\n"
+      "the word to); \".\" is lev. A strategy that walks every head word\n"
+      "stops after 3 seconds with what it found.\n"
       "Once it listens it writes \"listening on ADDR:PORT\" to standard\n"
       "output.\n"
       "\n"
@@ -304,6 +309,9 @@ class ConnectionBackend : public dict::Backend {
         if (IsAnswer(a.match)) out.push_back(a.title);
         break;
       }
+      default:  // the strategies that walk the head words
+        out = MatchHeadWords(strategy, d.folded, word, limit);
+        break;
     }
     return out;
   }

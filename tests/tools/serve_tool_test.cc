@@ -368,6 +368,42 @@ TEST_F(ServeToolTest, DictClientMatchesWithEachStrategy) {
       {"lemma", "Wolves", {"wolf"}},
       {"lemma", "hello", {"hello"}},
       {"lemma", "abouq", {}},
+      {"nprefix", "ab", {"abound", "about"}},
+      {"nprefix", "1#1#ab", {"about"}},
+      {"nprefix", "0#1#WOLF", {"wolf"}},
+      {"nprefix", "5#5#ab", {}},
+      {"substring", "OU", {"abound", "about"}},
+      {"substring", "afe", {"caf\xC3\xA9"}},
+      {"substring", "f s", {"wolf spider"}},
+      {"suffix", "spider", {"wolf spider"}},
+      {"suffix", "ound", {"abound"}},
+      {"suffix", "xyz", {}},
+      {"re", "^ab(ou|xx)n", {"abound"}},
+      {"re", "^W", {"wolf", "wolf spider"}},
+      {"re", "[[:space:]]", {"wolf spider"}},
+      {"re", "^caf\xC3\xA9$", {"caf\xC3\xA9"}},
+      // What a backtracking engine takes exponential time over, and what
+      // no engine should take: answered, with nothing.
+      {"re", "^(a|aa)+$", {}},
+      {"re", "(x+x+)+y", {}},
+      {"re", "[", {}},
+      {"re", "a{1001}", {}},
+      {"re", "((((((((((a{1000}){1000}){1000}))))))))", {}},
+      // A backslash reaches the server doubled, as the protocol quotes.
+      {"regexp", "^ab\\\\(ou\\\\)n", {"abound"}},
+      {"regexp", "o\\\\+u", {"abound", "about"}},
+      {"regexp", "o+u", {}},
+      {"regexp", "^\\\\(a\\\\)b\\\\1", {}},  // a back reference
+      {"soundex", "helo", {"hello"}},
+      {"soundex", "Wulf", {"wolf"}},
+      {"soundex", "chirch", {"church"}},
+      {"soundex", "123", {}},
+      {"word", "spider", {"wolf spider"}},
+      {"word", "Wolf", {"wolf", "wolf spider"}},
+      {"first", "wolf", {"wolf", "wolf spider"}},
+      {"first", "spider", {}},
+      {"last", "spider", {"wolf spider"}},
+      {"last", "wolf", {"wolf"}},
   };
   for (const StrategyCase& c : cases) {
     SCOPED_TRACE(std::string(c.strategy) + " " + c.word);
@@ -390,7 +426,7 @@ TEST_F(ServeToolTest, DictClientMatchesWithEachStrategy) {
     EXPECT_EQ(listed + "\n", suggest.out);
   }
   // A strategy the server does not list is refused by the client.
-  const RunResult bad = Dict(server, {"-m", "-s", "soundex", "run"});
+  const RunResult bad = Dict(server, {"-m", "-s", "metaphone", "run"});
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.err.find("not a valid search strategy"), std::string::npos)
       << bad.err;
@@ -419,7 +455,10 @@ TEST_F(ServeToolTest, DictClientListsDatabasesStrategiesAndInfo) {
     const std::string rest = line.substr(prefix.size());
     names.push_back(rest.substr(0, rest.find('\t')));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"exact", "prefix", "lev", "lemma"}))
+  EXPECT_EQ(names, (std::vector<std::string>{"exact", "prefix", "nprefix", "substring",
+                                      "suffix", "re", "regexp", "soundex",
+                                      "lev", "word", "first", "last",
+                                      "lemma"}))
       << strats.out;
 
   const RunResult info = Dict(server, {"-i", "more_words"});
