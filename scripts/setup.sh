@@ -31,6 +31,8 @@ PACKAGES=(
   libedit-dev libre2-dev
   # the service unit's check (systemd-analyze verify), never booted
   systemd
+  # the check of the README's examples, its terminal screen among them
+  python3 tmux
 )
 
 wine32=1

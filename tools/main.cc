@@ -3,6 +3,7 @@
 //   lexora SUBCOMMAND [OPTIONS] [ARGS]
 //   lexora [LOOKUP OPTIONS] WORD...   the short form of lexora lookup
 //   lexora -- WORD...                 the same, for any WORD
+//   lexora                            lookup's prompt, at a terminal
 //   lexora --version | -V | --help | -h | help [SUBCOMMAND]
 #include <cstdio>
 #include <new>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "tools/commands.h"
+#include "tools/prompt.h"
 
 namespace lexora::tools {
 namespace {
@@ -44,6 +46,8 @@ void PrintUsage(FILE* out) {
                "       lexora [-d PATH] WORD...     (lexora lookup WORD...)\n"
                "       lexora -- WORD...            (any WORD, a subcommand's "
                "name too)\n"
+               "       lexora                       (at a terminal: a prompt "
+               "for words)\n"
                "       lexora --version\n"
                "\n"
                "subcommands:\n");
@@ -134,6 +138,9 @@ bool StartsShortForm(std::string_view first) {
 
 int Main(int argc, char** argv) {
   if (argc < 2) {
+    // A person at a terminal is offered lookup's prompt; anything else
+    // gets the usage.
+    if (PromptAvailable()) return RunLookup(0, argv + 1);
     PrintUsage(stderr);
     return kExitUsage;
   }

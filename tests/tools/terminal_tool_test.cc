@@ -133,7 +133,12 @@ std::string TypeAtPrompt(const std::vector<std::string>& args,
     for (size_t at = out.find("lexora> "); at != std::string::npos;
          at = out.find("lexora> ", at + 1))
       ++prompts;
-    if (typed < keys.size() && prompts > typed) {
+    // The line editor takes keys once it has the terminal in its own
+    // mode: typed before that, the terminal itself would take them.
+    struct termios mode;
+    const bool editing = tcgetattr(master, &mode) == 0 &&
+                         (mode.c_lflag & ICANON) == 0;
+    if (typed < keys.size() && prompts > typed && editing) {
       const std::string& k = keys[typed++];
       if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size()))
         break;
@@ -141,7 +146,7 @@ std::string TypeAtPrompt(const std::vector<std::string>& args,
     }
     if (std::chrono::steady_clock::now() > end) break;
     pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
+    if (poll(&p, 1, 20) <= 0) continue;
     char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof(buffer));
     if (n > 0) {
@@ -151,14 +156,19 @@ std::string TypeAtPrompt(const std::vector<std::string>& args,
     }
   }
   close(master);
+  // The terminal closes as the tool ends: give it the time to end.
   int wstatus = 0;
-  if (pid > 0) {
-    if (waitpid(pid, &wstatus, WNOHANG) != pid) {
+  while (pid > 0) {
+    if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+      if (WIFEXITED(wstatus)) *status = WEXITSTATUS(wstatus);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > end) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
-    } else if (WIFEXITED(wstatus)) {
-      *status = WEXITSTATUS(wstatus);
+      break;
     }
+    usleep(10000);
   }
   return out;
 }
