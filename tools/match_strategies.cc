@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "tools/suggest.h"
 
 namespace lexora::tools {
 
@@ -204,9 +203,10 @@ bool BasicToModern(std::string_view basic, std::string* modern) {
 std::vector<std::string> MatchHeadWords(dict::Strategy strategy,
                                         const FoldedHeadWords& words,
                                         const std::string& word,
+                                        const std::string& folded,
                                         size_t limit) {
   using dict::Strategy;
-  const std::string key = FoldForSuggestion(word);
+  const std::string& key = folded;
   switch (strategy) {
     case Strategy::kNprefix: {
       size_t skip = 0, count = limit;

@@ -27,8 +27,9 @@ constexpr std::chrono::seconds kMostScanTime{3};
 // The head words of words that match word by strategy (one of kNprefix,
 // kSubstring, kSuffix, kRe, kRegexp, kSoundex, kWord, kFirst, kLast), in
 // dictionary order, each once, at most limit of them. Words are compared
-// folded (case and accents not counted), regular expressions are matched
-// against the head words with case not counted. A pattern the engine
+// folded (folded is word folded as the head words are: case and accents
+// not counted); regular expressions, word as given, are matched against
+// the head words with case not counted. A pattern the engine
 // cannot take (a back reference, a repetition over 1000, more than its
 // memory allows, a syntax error) matches nothing.
 //   nprefix: "SKIP#COUNT#PREFIX" lists the COUNT head words after the
@@ -43,7 +44,9 @@ constexpr std::chrono::seconds kMostScanTime{3};
 //            blanks and hyphens)
 std::vector<std::string> MatchHeadWords(dict::Strategy strategy,
                                         const FoldedHeadWords& words,
-                                        const std::string& word, size_t limit);
+                                        const std::string& word,
+                                        const std::string& folded,
+                                        size_t limit);
 
 // The American Soundex code of a folded word ("robert" -> "R163"): its
 // first letter, then the digits of the later letters' sound groups, a

@@ -310,7 +310,8 @@ class ConnectionBackend : public dict::Backend {
         break;
       }
       default:  // the strategies that walk the head words
-        out = MatchHeadWords(strategy, d.folded, word, limit);
+        out = MatchHeadWords(strategy, d.folded, word, FoldForSuggestion(word),
+                             limit);
         break;
     }
     return out;
