@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tools/commands.h"
+#include "tools/documents.h"
 #include "tools/prompt.h"
 
 namespace lexora::tools {
@@ -60,7 +61,13 @@ void PrintUsage(FILE* out) {
                "\n"
                "options:\n"
                "  -h, --help     show this text\n"
-               "  -V, --version  show lexora's version\n");
+               "  -V, --version  show lexora's version\n"
+               "\n"
+               "exit status: 0 every word answered, or done; 1 a word only "
+               "guessed or not\nfound, or problems found; 2 usage error or a "
+               "dictionary that cannot be\nopened. man lexora tells more; "
+               "the documents are in %s.\n",
+               DocumentsFolder().c_str());
 }
 
 // Runs a subcommand. Memory running out anywhere in it ends it with a
