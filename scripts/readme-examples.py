@@ -8,7 +8,10 @@ real output, or rewritten from it.
 BUILD is the build folder (build/bin/lexora and build/bin/dmlex.dic in it).
 
 An example is a fenced block whose command lines (those that begin with
-"$ ") all run build/bin/lexora, except lexora serve. Each command runs
+"$ ") all run build/bin/lexora, or a session with the server: "$
+build/bin/lexora serve &", commands of Debian's dict client against port
+2628, then "$ kill %1" (the server runs on a free port, given to dict in
+place of 2628, and its first line is shown with 2628). Each command runs
 through /bin/sh from a folder where build/ is BUILD, with the default
 dictionary beside the tool, standard input empty, standard output and
 standard error together in a pipe (so never coloured or broken to a
@@ -69,11 +72,37 @@ def blocks(lines):
             i += 1
 
 
+SERVE = "$ " + TOOL + " serve &"
+README_PORT = "2628"
+
+
 def is_example(body):
     commands = [l for l in body if l.startswith("$ ")]
-    return bool(commands) and all(
-        c.startswith("$ " + TOOL + " ") and not c.startswith("$ " + TOOL + " serve")
-        for c in commands)
+    if not commands:
+        return False
+    if commands[0] == SERVE:
+        # A session with the server: dict against it, then its end.
+        return all(c.startswith("$ dict ") for c in commands[1:-1]) and \
+            commands[-1] == "$ kill %1"
+    return all(c.startswith("$ " + TOOL + " ") and
+               not c.startswith("$ " + TOOL + " serve") for c in commands)
+
+
+class Server:
+    """lexora serve on a free loopback port, standing for the README's
+    server on port 2628."""
+
+    def __init__(self, folder):
+        self.process = subprocess.Popen(
+            [os.path.join(folder, TOOL), "serve", "--listen", "127.0.0.1:0"],
+            cwd=folder, env=clean_environment(), stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.first = self.process.stdout.readline().decode("utf-8").rstrip("\n")
+        self.port = self.first.rpartition(":")[2]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=PATIENCE_SECONDS)
 
 
 def line_pattern(line):
@@ -157,10 +186,14 @@ def elide_like(expected, actual):
     return out + actual[pos:]
 
 
+def clean_environment():
+    return {k: v for k, v in os.environ.items()
+            if k not in ("LEXORA_DICT", "LEXORA_CODEPAGE", "COLUMNS",
+                         "NO_COLOR")}
+
+
 def run(command, folder):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("LEXORA_DICT", "LEXORA_CODEPAGE", "COLUMNS",
-                        "NO_COLOR")}
+    env = clean_environment()
     done = subprocess.run(["/bin/sh", "-c", command], cwd=folder, env=env,
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=PATIENCE_SECONDS)
@@ -171,26 +204,42 @@ def run(command, folder):
 def check_commands(body, folder, update):
     """The block's lines as they are to be, and whether they matched."""
     out, sound = [], True
-    i = 0
-    while i < len(body):
-        if not body[i].startswith("$ "):
-            out.append(body[i])
-            i += 1
-            continue
-        command = body[i]
-        j = i + 1
-        while j < len(body) and not body[j].startswith("$ "):
-            j += 1
-        expected = body[i + 1:j]
-        actual = run(command[2:], folder)
-        out.append(command)
-        if matches(expected, actual):
-            out += expected
-        else:
-            sound = False
-            report(command, expected, actual)
-            out += elide_like(expected, actual) if update else expected
-        i = j
+    server = None
+    try:
+        i = 0
+        while i < len(body):
+            if not body[i].startswith("$ "):
+                out.append(body[i])
+                i += 1
+                continue
+            command = body[i]
+            j = i + 1
+            while j < len(body) and not body[j].startswith("$ "):
+                j += 1
+            expected = body[i + 1:j]
+            if command == SERVE:
+                server = Server(folder)
+                actual = [server.first.replace(":" + server.port,
+                                               ":" + README_PORT)]
+            elif command == "$ kill %1":
+                server.stop()
+                actual = []
+            elif command.startswith("$ dict "):
+                actual = run(command[2:].replace("-p " + README_PORT,
+                                                 "-p " + server.port), folder)
+            else:
+                actual = run(command[2:], folder)
+            out.append(command)
+            if matches(expected, actual):
+                out += expected
+            else:
+                sound = False
+                report(command, expected, actual)
+                out += elide_like(expected, actual) if update else expected
+            i = j
+    finally:
+        if server is not None and server.process.poll() is None:
+            server.stop()
     return out, sound
 
 
