@@ -54,7 +54,7 @@ void PrintBuildUsage(FILE* out) {
       DocumentsFolder().c_str());
 }
 
-const OptionSpec kBuildOptions[] = {kLongHelpOption, kOutputOption,
+const OptionSpec kBuildOptions[] = {kHelpOption, kOutputOption,
                                     kCodePageOption, kKindOption};
 const Command kBuild = {"build", kBuildOptions, PrintBuildUsage};
 

@@ -743,7 +743,10 @@ TEST_F(ServeToolTest, RequestsAreLogged) {
     RawClient c(server.port());
     c.ReadLine();
     ASSERT_TRUE(c.Send("AUTH alice 0123456789abcdef\r\nshow db\x01\r\n"
-                       "DEFINE words \"a \\\"quoted\\\" word\"\r\nQUIT\r\n"));
+                       "DEFINE words \"a \\\"quoted\\\" word\"\r\n"
+                       "MATCH words exact caf\xE9\r\n"
+                       "MATCH words re " + std::string(300, 'a') + "\r\n"
+                       "QUIT\r\n"));
     EXPECT_TRUE(c.ReadToEnd());
   }
   EXPECT_EQ(server.Stop(SIGTERM), 0);
@@ -771,6 +774,10 @@ TEST_F(ServeToolTest, RequestsAreLogged) {
                 "match words prefix \\\"wol\\\" 152", "quit 221",
                 "AUTH 502", "show db? 500",
                 "DEFINE words \\\"a \\\\\\\"quoted\\\\\\\" word\\\" 552",
+                // A byte that is no UTF-8 shows as '?'; a long command is
+                // cut after 200 bytes.
+                "MATCH words exact caf? 552",
+                "MATCH words re " + std::string(185, 'a') + "... 552",
                 "QUIT 221"}));
   EXPECT_EQ(ReadBytes(log).find("alice"), std::string::npos);
 }
