@@ -30,13 +30,17 @@ std::string_view MarkerOf(std::string_view group) {
   return {};
 }
 
-// Where sense number n begins in text at or after from: "n. " at the start
-// of the text or after a blank; npos when it does not.
+// Where sense number n begins in text at or after from: "n. " after a
+// blank, and the first sense at the start of the text or after a lead
+// that ends in ':' ("past tense of go: 1. ..."), so that a number in a
+// sentence is not taken for a sense; npos when it does not.
 size_t FindSense(std::string_view text, int n, size_t from) {
   const std::string number = std::to_string(n) + ". ";
   for (size_t at = text.find(number, from); at != std::string_view::npos;
        at = text.find(number, at + 1)) {
-    if (at == 0 || text[at - 1] == ' ') return at;
+    if (at == 0) return at;
+    if (text[at - 1] != ' ') continue;
+    if (n > 1 || (at >= 2 && text[at - 2] == ':')) return at;
   }
   return std::string_view::npos;
 }

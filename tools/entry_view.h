@@ -25,8 +25,9 @@ struct SenseGroup {
 };
 
 // Takes one sense group (without the ';' that ends it) apart. A sense
-// begins where its number comes next in order ("1. ", then " 2. ", ...),
-// so that other numbers in the text stay where they are.
+// begins where its number comes next in order ("1. " first in the group
+// or after a lead ending in ':', then " 2. ", ...), so that other numbers
+// in the text stay where they are.
 SenseGroup SplitSenseGroup(std::string_view group);
 
 // The entry of an answer, without the word asked for: the head word and

@@ -197,7 +197,8 @@ class TerminalToolTest : public ::testing::Test {
          Entry("went", "\x02past tense of go: 1. change location, move, "
                        "travel, or proceed 2. follow a procedure or take a "
                        "course\x01" "1. a unit of money 10. ten of them"),
-         Entry("gone", "\x01" "1. a goal 3. not a sense")},
+         Entry("gone", "\x01" "1. a goal 3. not a sense"
+                       "\x02go round 1. lap 2. turn")},
         options);
   }
 
@@ -242,9 +243,11 @@ const char kWhole[] =
     "     1. change location, move, travel, or proceed\n"
     "     2. follow a procedure or take a course\n"
     "  n. 1. a unit of money 10. ten of them\n"
-    // Senses are numbered in order: 3 after 1 is no sense of its own.
+    // Senses are numbered in order: 3 after 1 is no sense of its own,
+    // and a number in a sentence is none either.
     "gone\n"
-    "  n. 1. a goal 3. not a sense\n";
+    "  n. 1. a goal 3. not a sense\n"
+    "  v. go round 1. lap 2. turn\n";
 
 TEST_F(TerminalToolTest, OutputElsewhereStaysWhole) {
   RunOptions options;
