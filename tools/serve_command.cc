@@ -249,7 +249,8 @@ class ConnectionBackend : public dict::Backend {
     return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
            "\nhead words: " + std::to_string(d.folded.size()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
-           "explanation (one line a sense group) and its extended text.\n"
+           "explanation (a line per part of speech and per numbered sense)\n"
+           "and its extended text.\n"
            "A word is defined by its own entry, the entry of the word but\n"
            "for case, or that of the form the suffix rules reduce it to.\n";
   }
