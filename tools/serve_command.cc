@@ -292,6 +292,8 @@ class ConnectionBackend : public dict::Backend {
         break;
       }
       case dict::Strategy::kLev:
+        // The empty word means nothing a person may have meant.
+        if (word.empty()) break;
         if (d.suggestions != nullptr) {
           out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
         } else {

@@ -90,7 +90,9 @@ int RunSuggest(int argc, char** argv) {
     const SuggestionIndex index(std::move(headWords));
     bool all = true;
     for (const std::string& w : o.words) {
-      const std::vector<std::string> s = index.Suggest(w, o.count);
+      // The empty word means nothing a person may have meant.
+      const std::vector<std::string> s =
+          w.empty() ? std::vector<std::string>() : index.Suggest(w, o.count);
       all = all && !s.empty();
       std::string line = TerminalSafe(w) + ":";
       for (size_t k = 0; k < s.size(); ++k)

@@ -302,6 +302,11 @@ TEST_F(LookupToolTest, NothingIsSuggestedForTheEmptyWord) {
   EXPECT_NE(json.out.find("\"match\": \"none\", \"suggestions\": []}\n"),
             std::string::npos)
       << json.out;
+  // Nor does lexora suggest suggest any.
+  const RunResult suggest =
+      RunTool(LEXORA_TOOL_PATH, {"suggest", "-d", dict, "--", ""});
+  EXPECT_EQ(suggest.status, 1);
+  EXPECT_EQ(suggest.out, ":\n");
   // A word of one letter still gets them.
   EXPECT_NE(RunTool(LEXORA_TOOL_PATH, {"-d", dict, "--flag", "1", "b"})
                 .out.find("did you mean: a"),

@@ -363,6 +363,7 @@ TEST_F(ServeToolTest, DictClientMatchesWithEachStrategy) {
       {"lev", "helo", {"hello"}},
       {"lev", "abuot", {"about"}},
       {"lev", "qqqqqq", {}},
+      {"lev", "", {}},
       {"lemma", "churches", {"church"}},
       {"lemma", "running", {"run"}},
       {"lemma", "Wolves", {"wolf"}},
