@@ -26,6 +26,13 @@ PACKAGES=(
   # lexora serve: its network library, and the DICT client and server its
   # tests drive it with and the benchmark suite measures it against
   libasio-dev dict dictd
+  # lexora lookup's prompt (the line editor) and lexora serve's regular
+  # expressions (an engine that runs in linear time on any pattern)
+  libedit-dev libre2-dev
+  # the service unit's check (systemd-analyze verify), never booted
+  systemd
+  # the check of the README's examples, its terminal screen among them
+  python3 tmux
 )
 
 wine32=1

@@ -37,6 +37,8 @@ enum OptionId : int {
   kListen,       // the address and port to listen on (serve)
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
+  kColor,        // colour in the readable output (lookup)
+  kLog,          // the file requests are logged to (serve)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -55,6 +57,8 @@ constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
 constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
 constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
                                         true};
+constexpr OptionSpec kColorOption{kColor, '\0', "color", true};
+constexpr OptionSpec kLogOption{kLog, '\0', "log", true};
 
 }  // namespace lexora::tools
 
