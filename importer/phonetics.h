@@ -10,8 +10,8 @@
 //
 // A stressed syllable is preceded by ' (the first) or , (any later one):
 // "running" is 'rVnIN, "aardvark" 'Ard,vArk.
-#ifndef LEXORA_TOOLS_WORDNET_PHONETICS_H_
-#define LEXORA_TOOLS_WORDNET_PHONETICS_H_
+#ifndef LEXORA_IMPORTER_PHONETICS_H_
+#define LEXORA_IMPORTER_PHONETICS_H_
 
 #include <string>
 #include <unordered_map>
@@ -63,4 +63,4 @@ class Pronunciations {
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_PHONETICS_H_
+#endif  // LEXORA_IMPORTER_PHONETICS_H_

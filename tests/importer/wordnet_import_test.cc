@@ -7,10 +7,10 @@
 
 #include "format/format.h"
 #include "tests/util/test_util.h"
-#include "tools/wordnet/dictionary_builder.h"
-#include "tools/wordnet/phonetics.h"
-#include "tools/wordnet/rule_check.h"
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/dictionary_builder.h"
+#include "importer/phonetics.h"
+#include "importer/rule_check.h"
+#include "importer/wordnet_source.h"
 #include "reader/dict_check.h"
 #include "writer/dict_writer.h"
 

@@ -1,4 +1,4 @@
-#include "tools/wordnet/phonetics.h"
+#include "importer/phonetics.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/wordnet_source.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/wordnet/dictionary_builder.h"
+#include "importer/dictionary_builder.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 
 #include "format/part_of_speech.h"
 #include "format/format.h"
-#include "tools/wordnet/inflections.h"
+#include "importer/inflections.h"
 
 namespace lexora::wordnet {
 

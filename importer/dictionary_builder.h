@@ -17,16 +17,16 @@
 // - where the entries of one key do not fit one block, the explanations of
 //   its least used entries are shortened first until they do; every lemma
 //   is kept.
-#ifndef LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
-#define LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
+#ifndef LEXORA_IMPORTER_DICTIONARY_BUILDER_H_
+#define LEXORA_IMPORTER_DICTIONARY_BUILDER_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "tools/wordnet/phonetics.h"
-#include "tools/wordnet/rule_check.h"
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/phonetics.h"
+#include "importer/rule_check.h"
+#include "importer/wordnet_source.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::wordnet {
@@ -94,4 +94,4 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
+#endif  // LEXORA_IMPORTER_DICTIONARY_BUILDER_H_

@@ -31,7 +31,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+ROOT = os.path.normpath(os.path.join(HERE, ".."))
 POS = ["noun", "verb", "adj", "adv"]
 POS_TAG = {"noun": "n", "verb": "v", "adj": "j"}
 ABBREVIATION = {"noun": "n.", "verb": "v.", "adj": "adj.", "adv": "adv."}
