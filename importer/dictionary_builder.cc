@@ -570,6 +570,559 @@ SoundOf SoundFor(PartOfSpeech p) {
   return SoundOf::kAny;
 }
 
+// The steps of building the entries, in the order BuildEntries runs them.
+// Each step reads what the steps before it made.
+class EntryBuilder {
+ public:
+  EntryBuilder(const WordNetData& data, const Pronunciations& phonetics,
+               const BuildOptions& options, BuildReport* report)
+      : data_(data), phonetics_(phonetics), options_(options), report_(report) {}
+
+  void AddLemmas();
+  void GatherReadings();
+  void AttachReadingsToLemmas();
+  void FitLemmas();
+  bool ChooseFormEntries(RuleCheck* rules, std::vector<CheckedForm>* reduced,
+                         std::string* error);
+  void AddFormEntries();
+  void FitForms();
+  void AssignExtendedTexts();
+  bool FitBlocks(std::string* error);
+  void Emit(std::vector<WriterEntry>* out);
+
+ private:
+  std::vector<size_t> ResolveBase(const std::string& base, PartOfSpeech pos) const;
+  void AddReading(const std::string& form, const Reading& r);
+  bool ShowsFirstSense(const Reading& r) const;
+  bool RuleAnswerRight(const std::string& form, const std::string& answer) const;
+
+  // The extended-text stages, each over the words most used first.
+  bool Raise(size_t i, const TextLevel& level);
+  bool ShareBaseText(Draft& d, size_t senses);
+  void TextsForLeadingSenses();
+  void TextsForReadingFirsts();
+  void TextsForReadings();
+  void TextsWithSynonyms();
+  void TextsWithEverySense();
+  void TextsWithExamples();
+
+  bool FitKey(const std::string& key, const std::vector<size_t>& members,
+              std::string* error);
+
+  const WordNetData& data_;
+  const Pronunciations& phonetics_;
+  const BuildOptions& options_;
+  BuildReport* report_;
+
+  std::vector<Draft> drafts_;
+  std::vector<const Lemma*> lemmaOf_;        // null for forms
+  std::map<std::string, size_t> byHead_;     // lower case -> draft
+  size_t lemmaCount_ = 0;
+  // Irregular forms by lower-case form.
+  std::map<std::string, std::vector<const IrregularForm*>> irregularOf_;
+  std::map<std::string, std::string> spelling_;  // lower form -> as written
+  std::map<std::string, std::vector<Reading>> readings_;  // lower form
+  std::set<std::string> entered_;  // forms that get an entry, lower case
+  std::vector<LetterSection> sections_;
+  std::vector<size_t> byUse_;      // drafts with a letter, most used first
+  std::vector<std::string> texts_;  // the entry texts, in draft order
+};
+
+void EntryBuilder::AddLemmas() {
+  const std::map<std::string, long> exampleCounts = ExampleWordCounts(data_);
+  // Room for the lemmas and the forms that get an entry, so that drafts
+  // are not moved as the list grows.
+  drafts_.reserve(data_.lemmas.size() + data_.irregular.size() +
+                  data_.lemmas.size() / 16);
+  lemmaOf_.reserve(drafts_.capacity());
+  for (const Lemma& lemma : data_.lemmas) {
+    Draft d;
+    d.head = lemma.word;
+    d.lemma = true;
+    d.frequency = lemma.TotalTagCount();
+    auto uses = exampleCounts.find(Lower(lemma.word));
+    if (uses != exampleCounts.end()) d.uses = uses->second;
+    int order[kPartsOfSpeech] = {kNoun, kVerb, kAdjective, kAdverb};
+    std::stable_sort(order, order + kPartsOfSpeech, [&](int a, int b) {
+      return lemma.tagCount[a] > lemma.tagCount[b];
+    });
+    for (int p : order)
+      if (!lemma.senses[p].empty())
+        d.groups.push_back(OwnGroup(lemma, static_cast<PartOfSpeech>(p)));
+    if (d.groups.empty()) continue;
+    byHead_.emplace(Lower(d.head), drafts_.size());
+    drafts_.push_back(std::move(d));
+    lemmaOf_.push_back(&lemma);
+  }
+  report_->lemmaEntries = drafts_.size();
+  lemmaCount_ = drafts_.size();
+}
+
+// The drafts of a base word as the data holds it: a base that is no lemma
+// but itself an irregular form of one stands for that one.
+std::vector<size_t> EntryBuilder::ResolveBase(const std::string& base,
+                                              PartOfSpeech pos) const {
+  std::vector<size_t> found;
+  auto it = byHead_.find(Lower(base));
+  if (it != byHead_.end()) {
+    found.push_back(it->second);
+    return found;
+  }
+  auto chain = irregularOf_.find(Lower(base));
+  if (chain == irregularOf_.end()) return found;
+  for (const IrregularForm* f : chain->second) {
+    if (f->pos != pos) continue;
+    for (const std::string& b : f->bases) {
+      auto held = byHead_.find(Lower(b));
+      if (held != byHead_.end() &&
+          std::find(found.begin(), found.end(), held->second) == found.end())
+        found.push_back(held->second);
+    }
+  }
+  return found;
+}
+
+void EntryBuilder::AddReading(const std::string& form, const Reading& r) {
+  if (Lower(form) == Lower(drafts_[r.base].head)) return;
+  std::vector<Reading>& list = readings_[Lower(form)];
+  spelling_.emplace(Lower(form), form);
+  for (const Reading& have : list)
+    if (have.pos == r.pos && have.base == r.base) return;
+  list.push_back(r);
+}
+
+// What each form is of which base words: the irregular forms of the
+// exception lists, then the regular forms of every one-word lemma.
+void EntryBuilder::GatherReadings() {
+  std::map<std::string, std::vector<std::string>> verbForms;  // base -> forms
+  for (const IrregularForm& f : data_.irregular) {
+    if (f.pos == kVerb)
+      for (const std::string& b : f.bases) verbForms[b].push_back(f.form);
+    irregularOf_[Lower(f.form)].push_back(&f);
+  }
+  // Which kinds of form of a base the exception lists give: the regular
+  // spelling of those is no form.
+  std::set<std::pair<std::string, int>> irregularKinds;  // (base, kind)
+  for (const IrregularForm& f : data_.irregular) {
+    Inflection kind = Inflection::kPlural;
+    if (f.pos == kVerb) kind = IrregularVerbKind(f.form);
+    if (f.pos == kAdjective || f.pos == kAdverb)
+      kind = EndsWith(f.form, "st") ? Inflection::kSuperlative
+                                     : Inflection::kComparative;
+    for (const std::string& b : f.bases)
+      irregularKinds.insert({Lower(b), static_cast<int>(kind)});
+    bool any = false;
+    for (const std::string& b : f.bases) {
+      for (size_t base : ResolveBase(b, f.pos)) {
+        any = true;
+        AddReading(f.form, {f.pos, DescribeIrregular(f.pos, f.form, verbForms[b]),
+                            base, true});
+      }
+    }
+    if (!any && !byHead_.count(Lower(f.form))) ++report_->formsWithoutBase;
+  }
+  if (!options_.regularForms) return;
+  auto isWord = [&](const std::string& w) { return phonetics_.Knows(w); };
+  for (size_t i = 0; i < lemmaCount_; ++i) {
+    const Lemma& lemma = *lemmaOf_[i];
+    for (int p = 0; p < kPartsOfSpeech; ++p) {
+      if (lemma.senses[p].empty()) continue;
+      for (const RegularForm& r :
+           RegularForms(lemma.word, static_cast<PartOfSpeech>(p), isWord)) {
+        if (irregularKinds.count({Lower(lemma.word), static_cast<int>(r.kind)}))
+          continue;
+        AddReading(r.form, {static_cast<PartOfSpeech>(p),
+                            DescribeInflection(r.kind), i, false});
+      }
+    }
+  }
+}
+
+// Lemmas that are forms too show both readings, the most used first, so
+// that "saw" leads with "past tense of see"; a reading after the word's
+// own senses is an "also".
+void EntryBuilder::AttachReadingsToLemmas() {
+  for (const auto& [form, list] : readings_) {
+    auto head = byHead_.find(form);
+    if (head == byHead_.end()) continue;
+    Draft& d = drafts_[head->second];
+    for (const Reading& r : list) d.groups.push_back(ReadingGroup(r, drafts_[r.base]));
+    ++report_->alsoReadings;
+  }
+  for (size_t i = 0; i < lemmaCount_; ++i) {
+    Draft& d = drafts_[i];
+    bool readingsToo = false;
+    for (const Group& g : d.groups) readingsToo |= !g.lead.empty();
+    if (!readingsToo) continue;
+    std::stable_sort(d.groups.begin(), d.groups.end(), [&](const Group& a, const Group& b) {
+      long wa = a.lead.empty() ? d.frequency : a.weight;
+      long wb = b.lead.empty() ? d.frequency : b.weight;
+      return wa > wb;
+    });
+    for (size_t g = 1; g < d.groups.size(); ++g)
+      d.groups[g].also = !d.groups[g].lead.empty();
+  }
+}
+
+void EntryBuilder::FitLemmas() {
+  for (size_t i = 0; i < lemmaCount_; ++i) {
+    Draft& d = drafts_[i];
+    d.phonetic = phonetics_.Find(d.head, options_.maxPhonetic, SoundFor(d.groups[0].pos));
+    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
+  }
+}
+
+// Where a look-up that lands on a base word shows the reading's part of
+// speech: the base word's explanation must show its first sense whole.
+bool EntryBuilder::ShowsFirstSense(const Reading& r) const {
+  const Draft& base = drafts_[r.base];
+  size_t chosen = base.groups.size();
+  for (size_t g = 0; g < base.groups.size(); ++g) {
+    if (!base.groups[g].lead.empty()) continue;
+    if (base.groups[g].pos == r.pos) { chosen = g; break; }
+    if (chosen == base.groups.size()) chosen = g;
+  }
+  return chosen < base.groups.size() && !base.fitted.take.empty() &&
+         base.fitted.take[chosen] > 0 && !base.fitted.cut[chosen];
+}
+
+// Whether the suffix rules' answer for a form is right: its one base word
+// (a form of several needs an entry of its own), showing the sense.
+bool EntryBuilder::RuleAnswerRight(const std::string& form,
+                                   const std::string& answer) const {
+  bool right = !answer.empty();
+  for (const Reading& r : readings_.at(form))
+    right = right && Lower(drafts_[r.base].head) == Lower(answer) &&
+            ShowsFirstSense(r);
+  return right;
+}
+
+// Forms that are no lemma get an entry where the look-up through the
+// suffix rules lands on a wrong base word or none. Entries added change
+// where other forms land, so the check runs again on the new set of head
+// words until nothing changes. Without rules every irregular form gets an
+// entry and regular forms none.
+bool EntryBuilder::ChooseFormEntries(RuleCheck* rules,
+                                     std::vector<CheckedForm>* reduced,
+                                     std::string* error) {
+  std::vector<std::string> candidates;
+  for (const auto& [form, list] : readings_)
+    if (!byHead_.count(form)) candidates.push_back(form);
+  if (rules == nullptr) {
+    for (const std::string& form : candidates)
+      for (const Reading& r : readings_[form])
+        if (r.irregular) entered_.insert(form);
+    return true;
+  }
+  std::vector<std::string> heads;
+  for (size_t i = 0; i < lemmaCount_; ++i) heads.push_back(drafts_[i].head);
+  std::vector<std::string> pending = candidates, answers, check = candidates;
+  report_->formsChecked = candidates.size();
+  while (!check.empty()) {
+    ++report_->ruleRounds;
+    if (!rules->Run(heads, check, &answers, error)) return false;
+    std::set<std::string> added;  // lower case
+    for (size_t i = 0; i < check.size(); ++i) {
+      if (RuleAnswerRight(check[i], answers[i])) continue;
+      entered_.insert(check[i]);
+      heads.push_back(spelling_[check[i]]);
+      added.insert(check[i]);
+    }
+    std::vector<std::string> still;
+    for (const std::string& f : pending)
+      if (!added.count(f)) still.push_back(f);
+    pending = std::move(still);
+    // A new head word changes where a form lands only when the rules can
+    // reduce the form to it: the rules replace an ending of at most
+    // kLongestEnding bytes with a shorter one, so such a head word is
+    // shorter than the form and shares all of it but that ending. The
+    // check of the written file catches any other change.
+    check.clear();
+    for (const std::string& f : pending) {
+      const std::string stem = f.substr(0, f.size() > kLongestEnding
+                                               ? f.size() - kLongestEnding : 0);
+      for (auto it = added.lower_bound(stem);
+           it != added.end() && it->compare(0, stem.size(), stem) == 0; ++it)
+        if (it->size() < f.size()) {
+          check.push_back(f);
+          break;
+        }
+    }
+  }
+  for (const std::string& form : pending) {
+    const std::vector<Reading>& list = readings_[form];
+    reduced->push_back({spelling_[form], drafts_[list[0].base].head});
+  }
+  return true;
+}
+
+// An entry for each form chosen: a group for each of its readings, the
+// reading of the most used base word first.
+void EntryBuilder::AddFormEntries() {
+  for (const std::string& form : entered_) {
+    const std::vector<Reading>& list = readings_[form];
+    Draft d;
+    d.head = spelling_[form];
+    for (const Reading& r : list) {
+      d.groups.push_back(ReadingGroup(r, drafts_[r.base]));
+      d.frequency = std::max(d.frequency, drafts_[r.base].frequency);
+      d.uses = std::max(d.uses, drafts_[r.base].uses);
+      d.irregular = d.irregular || r.irregular;
+    }
+    std::stable_sort(d.groups.begin(), d.groups.end(),
+                     [](const Group& a, const Group& b) { return a.weight > b.weight; });
+    byHead_.emplace(form, drafts_.size());
+    drafts_.push_back(std::move(d));
+    lemmaOf_.push_back(nullptr);
+    ++report_->formEntries;
+    if (drafts_.back().irregular) ++report_->irregularEntries;
+  }
+}
+
+void EntryBuilder::FitForms() {
+  for (size_t i = 0; i < drafts_.size(); ++i) {
+    Draft& d = drafts_[i];
+    OrderSenses(&d);
+    if (i < lemmaCount_) continue;  // fitted before the forms were chosen
+    d.phonetic = phonetics_.Find(d.head, options_.maxPhonetic, SoundFor(d.groups[0].pos));
+    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
+  }
+}
+
+// Gives draft i the extended text of a level, where its letter has room.
+bool EntryBuilder::Raise(size_t i, const TextLevel& level) {
+  Draft& d = drafts_[i];
+  if (d.shares >= 0) return false;
+  // A section with no room left for a short text takes none.
+  if (sections_[LetterOf(d.head)].Full(kShortText)) return false;
+  std::string text = ExtendedText(d, level);
+  if (text.empty() || text == d.extended) return false;
+  if (!sections_[LetterOf(d.head)].Replace(d.extended, text)) return false;
+  d.extended = std::move(text);
+  d.level = level;
+  d.linked = true;
+  d.shares = -1;
+  return true;
+}
+
+// A form with one reading and no text of its own yet shares the base
+// word's text when both begin with the same letter; a base word without a
+// text gets the one the form needs, for both. (A lemma's text says what it
+// is of the other word, so it is its own.)
+bool EntryBuilder::ShareBaseText(Draft& d, size_t senses) {
+  if (d.linked || d.lemma) return false;
+  long reading = -1;
+  for (size_t g = 0; g < d.groups.size(); ++g) {
+    if (d.groups[g].lead.empty()) continue;
+    if (reading >= 0) return false;
+    reading = static_cast<long>(g);
+  }
+  if (reading < 0) return false;
+  const size_t b = static_cast<size_t>(d.groups[static_cast<size_t>(reading)].base);
+  const Draft& base = drafts_[b];
+  if (base.shares >= 0 || LetterOf(base.head) != LetterOf(d.head)) return false;
+  if (!base.linked && !Raise(b, {std::max(senses, base.leadingSenses), false, 0}))
+    return false;
+  d.shares = static_cast<long>(b);
+  d.linked = true;
+  return true;
+}
+
+// First the first three senses of the most used words (those the sense
+// counts or the example sentences name), where their explanation does not
+// show them whole.
+void EntryBuilder::TextsForLeadingSenses() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (!Used(d)) break;
+    if (!d.lemma) continue;
+    if (d.leadingSenses == 0 || ShowsWhole(d, d.leadingSenses)) continue;
+    Raise(i, {d.leadingSenses, false, 0});
+  }
+}
+
+// Then the first sense of each reading of another word that the
+// explanation does not show whole.
+void EntryBuilder::TextsForReadingFirsts() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    bool cut = false;
+    for (size_t g = 0; g < d.groups.size(); ++g)
+      if (!d.groups[g].lead.empty() && !d.groups[g].senses.empty() &&
+          (d.fitted.take.empty() || d.fitted.take[g] == 0 || d.fitted.cut[g]))
+        cut = true;
+    if (!cut || ShareBaseText(d, 1)) continue;
+    TextLevel level = d.level;
+    level.senses = std::max(level.senses, d.leadingSenses + d.readingFirsts);
+    Raise(i, level);
+  }
+}
+
+// Then the first three senses of each reading.
+void EntryBuilder::TextsForReadings() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (d.formSenses == 0 || d.shares >= 0 || ShowsWhole(d, d.order.size()))
+      continue;
+    if (ShareBaseText(d, kLeadingSenses)) continue;
+    TextLevel level = d.level;
+    level.senses = std::max(level.senses, d.leadingSenses + d.formSenses);
+    Raise(i, level);
+  }
+}
+
+void EntryBuilder::TextsWithSynonyms() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (!d.lemma) continue;
+    const size_t senses = std::max(d.level.senses, d.leadingSenses);
+    if (!HasSynonyms(d, senses)) continue;
+    Raise(i, {senses, true, d.level.examples});
+  }
+}
+
+void EntryBuilder::TextsWithEverySense() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (!d.lemma || (!d.linked && d.fitted.complete)) continue;
+    TextLevel level = d.level;
+    level.senses = d.order.size();
+    Raise(i, level);
+  }
+}
+
+// Last examples: every sense's, or those of as many senses as fit.
+void EntryBuilder::TextsWithExamples() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (!d.lemma || !HasExamples(d)) continue;
+    TextLevel level = d.level;
+    level.senses = d.order.size();
+    level.examples = level.senses;
+    if (!Raise(i, level) && d.level.senses == d.order.size()) {
+      for (size_t k = level.senses; k-- > 1;) {
+        level.examples = k;
+        if (Raise(i, level)) break;
+      }
+    }
+  }
+}
+
+// The extended texts, within each letter's section, in the order of the
+// stages above; the most used words come first in each stage.
+void EntryBuilder::AssignExtendedTexts() {
+  if (!options_.extendedTexts) return;
+  sections_.assign(26, LetterSection(options_.maxLetterSection));
+  for (size_t i = 0; i < drafts_.size(); ++i)
+    if (LetterOf(drafts_[i].head) >= 0) byUse_.push_back(i);
+  std::stable_sort(byUse_.begin(), byUse_.end(), [&](size_t a, size_t b) {
+    return MoreUsed(drafts_[a], drafts_[b]);
+  });
+  TextsForLeadingSenses();
+  TextsForReadingFirsts();
+  TextsForReadings();
+  TextsWithSynonyms();
+  TextsWithEverySense();
+  TextsWithExamples();
+  for (Draft& d : drafts_)
+    if (d.shares >= 0) {
+      d.extended = drafts_[static_cast<size_t>(d.shares)].extended;
+      ++report_->sharedTexts;
+    }
+  for (int l = 0; l < 26; ++l) report_->extendedBytes[l] = sections_[l].used();
+}
+
+// The entries of one key share a block: the explanations of its least
+// used entries are shortened first, each class of equal use to the longest
+// sense text at which the block fits (then without phonetic texts).
+bool EntryBuilder::FitKey(const std::string& key,
+                          const std::vector<size_t>& members,
+                          std::string* error) {
+  for (size_t i : members) texts_[i] = RenderEntryText(drafts_[i], kNoCap, true);
+  auto total = [&]() {
+    size_t sum = 0;
+    for (size_t i : members) sum += EntrySize(drafts_[i], texts_[i]);
+    return sum;
+  };
+  if (total() <= options_.maxBlock) return true;
+  // Classes of entries by use, the least used first. Forms come after
+  // lemmas of the same use: their entry is the only way to their base word.
+  auto rank = [&](size_t i) {
+    return std::make_tuple(drafts_[i].frequency, drafts_[i].uses, !drafts_[i].lemma);
+  };
+  std::vector<size_t> rarest = members;
+  std::stable_sort(rarest.begin(), rarest.end(),
+                   [&](size_t a, size_t b) { return rank(a) < rank(b); });
+  ShortenedKey s;
+  s.key = key;
+  s.entries = members.size();
+  bool fits = false;
+  for (bool phon : {true, false}) {
+    for (size_t from = 0; from < rarest.size() && !fits;) {
+      size_t to = from;
+      while (to < rarest.size() && rank(rarest[to]) == rank(rarest[from])) ++to;
+      auto capClass = [&](size_t cap) {
+        for (size_t j = from; j < to; ++j)
+          texts_[rarest[j]] = RenderEntryText(drafts_[rarest[j]], cap, phon);
+      };
+      capClass(0);
+      if (total() <= options_.maxBlock) {
+        size_t lo = 0, hi = kNoCap;  // lo fits, hi does not
+        while (hi - lo > 1) {
+          size_t mid = (lo + hi) / 2;
+          capClass(mid);
+          (total() <= options_.maxBlock ? lo : hi) = mid;
+        }
+        capClass(lo);
+        s.explanationCap = lo;
+        s.mostUsedCut = drafts_[rarest[from]].frequency;
+        fits = true;
+      }
+      from = to;
+    }
+    if (fits) {
+      s.phoneticsDropped = !phon;
+      break;
+    }
+  }
+  if (!fits) {
+    *error = "the entries of the key '" + key +
+             "' do not fit one block even with the shortest explanations";
+    return false;
+  }
+  for (size_t i : members)
+    if (texts_[i] != RenderEntryText(drafts_[i], kNoCap, true)) ++s.shortened;
+  report_->shortenedKeys.push_back(s);
+  return true;
+}
+
+bool EntryBuilder::FitBlocks(std::string* error) {
+  std::map<std::string, std::vector<size_t>> byKey;
+  for (size_t i = 0; i < drafts_.size(); ++i)
+    byKey[KeyOf(drafts_[i].head)].push_back(i);
+  texts_.assign(drafts_.size(), std::string());
+  for (const auto& [key, members] : byKey)
+    if (!FitKey(key, members, error)) return false;
+  return true;
+}
+
+void EntryBuilder::Emit(std::vector<WriterEntry>* out) {
+  out->clear();
+  out->reserve(drafts_.size());
+  for (size_t i = 0; i < drafts_.size(); ++i) {
+    WriterEntry e;
+    e.headWord = drafts_[i].head;
+    e.text = texts_[i];
+    e.hasExtended = drafts_[i].linked;
+    e.extended = drafts_[i].extended;
+    if (drafts_[i].linked) ++report_->extendedTexts;
+    if (!drafts_[i].phonetic.empty() && !texts_[i].empty() &&
+        texts_[i][0] == kPhonetic)
+      ++report_->withPhonetic;
+    out->push_back(std::move(e));
+  }
+}
+
 }  // namespace
 
 std::string DescribeIrregular(PartOfSpeech pos, const std::string& form,
@@ -643,448 +1196,17 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
                   std::vector<CheckedForm>* reducedForms, std::string* error) {
   *report = BuildReport();
   reducedForms->clear();
-  std::vector<Draft> drafts;
-  std::vector<const Lemma*> lemmaOf;   // null for forms
-  std::map<std::string, size_t> byHead;  // lower case -> draft
-
-  // --- Lemmas -------------------------------------------------------------
-  const std::map<std::string, long> exampleCounts = ExampleWordCounts(data);
-  // Room for the lemmas and the forms that get an entry, so that drafts
-  // are not moved as the list grows.
-  drafts.reserve(data.lemmas.size() + data.irregular.size() + data.lemmas.size() / 16);
-  lemmaOf.reserve(drafts.capacity());
-  for (const Lemma& lemma : data.lemmas) {
-    Draft d;
-    d.head = lemma.word;
-    d.lemma = true;
-    d.frequency = lemma.TotalTagCount();
-    auto uses = exampleCounts.find(Lower(lemma.word));
-    if (uses != exampleCounts.end()) d.uses = uses->second;
-    int order[kPartsOfSpeech] = {kNoun, kVerb, kAdjective, kAdverb};
-    std::stable_sort(order, order + kPartsOfSpeech, [&](int a, int b) {
-      return lemma.tagCount[a] > lemma.tagCount[b];
-    });
-    for (int p : order)
-      if (!lemma.senses[p].empty())
-        d.groups.push_back(OwnGroup(lemma, static_cast<PartOfSpeech>(p)));
-    if (d.groups.empty()) continue;
-    byHead.emplace(Lower(d.head), drafts.size());
-    drafts.push_back(std::move(d));
-    lemmaOf.push_back(&lemma);
-  }
-  report->lemmaEntries = drafts.size();
-  const size_t lemmaCount = drafts.size();
-
-  // --- Forms and what they are of their base words ------------------------
-  // Irregular forms, with their base words as the data holds them: a base
-  // that is no lemma but itself an irregular form of one stands for that
-  // one.
-  std::map<std::string, std::vector<std::string>> verbForms;  // base -> forms
-  std::map<std::string, std::vector<const IrregularForm*>> irregularOf;
-  for (const IrregularForm& f : data.irregular) {
-    if (f.pos == kVerb)
-      for (const std::string& b : f.bases) verbForms[b].push_back(f.form);
-    irregularOf[Lower(f.form)].push_back(&f);
-  }
-  auto resolve = [&](const std::string& base, PartOfSpeech pos) {
-    std::vector<size_t> found;
-    auto it = byHead.find(Lower(base));
-    if (it != byHead.end()) {
-      found.push_back(it->second);
-      return found;
-    }
-    auto chain = irregularOf.find(Lower(base));
-    if (chain == irregularOf.end()) return found;
-    for (const IrregularForm* f : chain->second) {
-      if (f->pos != pos) continue;
-      for (const std::string& b : f->bases) {
-        auto held = byHead.find(Lower(b));
-        if (held != byHead.end() &&
-            std::find(found.begin(), found.end(), held->second) == found.end())
-          found.push_back(held->second);
-      }
-    }
-    return found;
-  };
-  std::map<std::string, std::string> spelling;  // lower form -> as written
-  std::map<std::string, std::vector<Reading>> readings;
-  auto addReading = [&](const std::string& form, const Reading& r) {
-    if (Lower(form) == Lower(drafts[r.base].head)) return;
-    std::vector<Reading>& list = readings[Lower(form)];
-    spelling.emplace(Lower(form), form);
-    for (const Reading& have : list)
-      if (have.pos == r.pos && have.base == r.base) return;
-    list.push_back(r);
-  };
-  // Which kinds of form of a base the exception lists give: the regular
-  // spelling of those is no form.
-  std::set<std::pair<std::string, int>> irregularKinds;  // (base, kind)
-  for (const IrregularForm& f : data.irregular) {
-    Inflection kind = Inflection::kPlural;
-    if (f.pos == kVerb) kind = IrregularVerbKind(f.form);
-    if (f.pos == kAdjective || f.pos == kAdverb)
-      kind = EndsWith(f.form, "st") ? Inflection::kSuperlative
-                                     : Inflection::kComparative;
-    for (const std::string& b : f.bases)
-      irregularKinds.insert({Lower(b), static_cast<int>(kind)});
-    bool any = false;
-    for (const std::string& b : f.bases) {
-      std::vector<size_t> bases = resolve(b, f.pos);
-      for (size_t base : bases) {
-        any = true;
-        addReading(f.form, {f.pos, DescribeIrregular(f.pos, f.form, verbForms[b]),
-                            base, true});
-      }
-    }
-    if (!any && !byHead.count(Lower(f.form))) ++report->formsWithoutBase;
-  }
-  if (options.regularForms) {
-    auto isWord = [&](const std::string& w) { return phonetics.Knows(w); };
-    for (size_t i = 0; i < lemmaCount; ++i) {
-      const Lemma& lemma = *lemmaOf[i];
-      for (int p = 0; p < kPartsOfSpeech; ++p) {
-        if (lemma.senses[p].empty()) continue;
-        for (const RegularForm& r :
-             RegularForms(lemma.word, static_cast<PartOfSpeech>(p), isWord)) {
-          if (irregularKinds.count({Lower(lemma.word), static_cast<int>(r.kind)}))
-            continue;
-          addReading(r.form, {static_cast<PartOfSpeech>(p),
-                              DescribeInflection(r.kind), i, false});
-        }
-      }
-    }
-  }
-
-  // Lemmas that are forms too show both readings.
-  for (const auto& [form, list] : readings) {
-    auto head = byHead.find(form);
-    if (head == byHead.end()) continue;
-    Draft& d = drafts[head->second];
-    for (const Reading& r : list) d.groups.push_back(ReadingGroup(r, drafts[r.base]));
-    ++report->alsoReadings;
-  }
-
-  // The order of groups of lemmas with readings of forms: the most used
-  // first, so that "saw" leads with "past tense of see"; a reading after
-  // the word's own senses is an "also".
-  for (size_t i = 0; i < lemmaCount; ++i) {
-    Draft& d = drafts[i];
-    bool readingsToo = false;
-    for (const Group& g : d.groups) readingsToo |= !g.lead.empty();
-    if (!readingsToo) continue;
-    std::stable_sort(d.groups.begin(), d.groups.end(), [&](const Group& a, const Group& b) {
-      long wa = a.lead.empty() ? d.frequency : a.weight;
-      long wb = b.lead.empty() ? d.frequency : b.weight;
-      return wa > wb;
-    });
-    for (size_t g = 1; g < d.groups.size(); ++g)
-      d.groups[g].also = !d.groups[g].lead.empty();
-  }
-
-  for (size_t i = 0; i < lemmaCount; ++i) {
-    Draft& d = drafts[i];
-    d.phonetic = phonetics.Find(d.head, options.maxPhonetic, SoundFor(d.groups[0].pos));
-    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
-  }
-  // Where a look-up that lands on a base word shows the reading's part of
-  // speech: the base word's explanation must show its first sense whole.
-  auto showsFirstSense = [&](const Reading& r) {
-    const Draft& base = drafts[r.base];
-    size_t chosen = base.groups.size();
-    for (size_t g = 0; g < base.groups.size(); ++g) {
-      if (!base.groups[g].lead.empty()) continue;
-      if (base.groups[g].pos == r.pos) { chosen = g; break; }
-      if (chosen == base.groups.size()) chosen = g;
-    }
-    return chosen < base.groups.size() && !base.fitted.take.empty() &&
-           base.fitted.take[chosen] > 0 && !base.fitted.cut[chosen];
-  };
-
-  // Forms that are no lemma: an entry where the look-up through the
-  // suffix rules lands on a wrong base word or none. Entries added change
-  // where other forms land, so the check runs again on the new set of head
-  // words until nothing changes.
-  std::vector<std::string> candidates;
-  for (const auto& [form, list] : readings)
-    if (!byHead.count(form)) candidates.push_back(form);
-  std::set<std::string> entered;
-  if (rules == nullptr) {
-    for (const std::string& form : candidates)
-      for (const Reading& r : readings[form])
-        if (r.irregular) entered.insert(form);
-  } else {
-    std::vector<std::string> heads;
-    for (size_t i = 0; i < lemmaCount; ++i) heads.push_back(drafts[i].head);
-    std::vector<std::string> pending = candidates, answers, check = candidates;
-    report->formsChecked = candidates.size();
-    while (!check.empty()) {
-      ++report->ruleRounds;
-      if (!rules->Run(heads, check, &answers, error)) return false;
-      std::set<std::string> added;  // lower case
-      for (size_t i = 0; i < check.size(); ++i) {
-        const std::vector<Reading>& list = readings[check[i]];
-        bool right = !answers[i].empty();
-        for (const Reading& r : list)
-          right = right && Lower(drafts[r.base].head) == Lower(answers[i]) &&
-                  showsFirstSense(r);
-        if (right) continue;
-        entered.insert(check[i]);
-        heads.push_back(spelling[check[i]]);
-        added.insert(check[i]);
-      }
-      std::vector<std::string> still;
-      for (const std::string& f : pending)
-        if (!added.count(f)) still.push_back(f);
-      pending = std::move(still);
-      // A new head word changes where a form lands only when the rules can
-      // reduce the form to it: the rules replace an ending of at most
-      // kLongestEnding bytes with a shorter one, so such a head word is
-      // shorter than the form and shares all of it but that ending. The
-      // check of the written file catches any other change.
-      check.clear();
-      for (const std::string& f : pending) {
-        const std::string stem = f.substr(0, f.size() > kLongestEnding
-                                                 ? f.size() - kLongestEnding : 0);
-        for (auto it = added.lower_bound(stem);
-             it != added.end() && it->compare(0, stem.size(), stem) == 0; ++it)
-          if (it->size() < f.size()) {
-            check.push_back(f);
-            break;
-          }
-      }
-    }
-    for (const std::string& form : pending) {
-      const std::vector<Reading>& list = readings[form];
-      reducedForms->push_back({spelling[form], drafts[list[0].base].head});
-    }
-  }
-  for (const std::string& form : entered) {
-    const std::vector<Reading>& list = readings[form];
-    Draft d;
-    d.head = spelling[form];
-    for (const Reading& r : list) {
-      d.groups.push_back(ReadingGroup(r, drafts[r.base]));
-      d.frequency = std::max(d.frequency, drafts[r.base].frequency);
-      d.uses = std::max(d.uses, drafts[r.base].uses);
-      d.irregular = d.irregular || r.irregular;
-    }
-    std::stable_sort(d.groups.begin(), d.groups.end(),
-                     [](const Group& a, const Group& b) { return a.weight > b.weight; });
-    byHead.emplace(form, drafts.size());
-    drafts.push_back(std::move(d));
-    lemmaOf.push_back(nullptr);
-    ++report->formEntries;
-    if (drafts.back().irregular) ++report->irregularEntries;
-  }
-
-  // --- Phonetic texts and explanations ------------------------------------
-  for (size_t i = 0; i < drafts.size(); ++i) {
-    Draft& d = drafts[i];
-    OrderSenses(&d);
-    if (i < lemmaCount) continue;  // done above
-    d.phonetic = phonetics.Find(d.head, options.maxPhonetic, SoundFor(d.groups[0].pos));
-    d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
-  }
-
-  // --- Extended texts -------------------------------------------------------
-  if (options.extendedTexts) {
-    std::vector<LetterSection> sections(26, LetterSection(options.maxLetterSection));
-    std::vector<size_t> byUse;
-    for (size_t i = 0; i < drafts.size(); ++i)
-      if (LetterOf(drafts[i].head) >= 0) byUse.push_back(i);
-    std::stable_sort(byUse.begin(), byUse.end(), [&](size_t a, size_t b) {
-      return MoreUsed(drafts[a], drafts[b]);
-    });
-    auto raise = [&](size_t i, const TextLevel& level) {
-      Draft& d = drafts[i];
-      if (d.shares >= 0) return false;
-      // A section with no room left for a short text takes none.
-      if (sections[LetterOf(d.head)].Full(kShortText)) return false;
-      std::string text = ExtendedText(d, level);
-      if (text.empty() || text == d.extended) return false;
-      if (!sections[LetterOf(d.head)].Replace(d.extended, text)) return false;
-      d.extended = std::move(text);
-      d.level = level;
-      d.linked = true;
-      d.shares = -1;
-      return true;
-    };
-    // First the first three senses of the most used words (those the
-    // sense counts or the example sentences name), where their explanation
-    // does not show them whole.
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      if (!Used(d)) break;
-      if (!d.lemma) continue;
-      if (d.leadingSenses == 0 || ShowsWhole(d, d.leadingSenses)) continue;
-      raise(i, {d.leadingSenses, false, 0});
-    }
-    // Then what forms are of their base words: a form of a base word of
-    // the same letter shares the base word's text; others get the first
-    // sense of each reading that the explanation does not show whole, then
-    // the first three senses of each reading.
-    // A form with one reading and no text of its own yet shares the base
-    // word's text. (A lemma's text says what it is of the other word, so
-    // it is its own.)
-    auto share = [&](Draft& d, size_t senses) {
-      if (d.linked || d.lemma) return false;
-      long reading = -1;
-      for (size_t g = 0; g < d.groups.size(); ++g) {
-        if (d.groups[g].lead.empty()) continue;
-        if (reading >= 0) return false;
-        reading = static_cast<long>(g);
-      }
-      if (reading < 0) return false;
-      const size_t b = static_cast<size_t>(d.groups[static_cast<size_t>(reading)].base);
-      const Draft& base = drafts[b];
-      if (base.shares >= 0 || LetterOf(base.head) != LetterOf(d.head))
-        return false;
-      // A base word without a text gets the one the form needs, for both.
-      if (!base.linked && !raise(b, {std::max(senses, base.leadingSenses), false, 0}))
-        return false;
-      d.shares = static_cast<long>(b);
-      d.linked = true;
-      return true;
-    };
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      bool cut = false;
-      for (size_t g = 0; g < d.groups.size(); ++g)
-        if (!d.groups[g].lead.empty() && !d.groups[g].senses.empty() &&
-            (d.fitted.take.empty() || d.fitted.take[g] == 0 || d.fitted.cut[g]))
-          cut = true;
-      if (!cut || share(d, 1)) continue;
-      TextLevel level = d.level;
-      level.senses = std::max(level.senses, d.leadingSenses + d.readingFirsts);
-      raise(i, level);
-    }
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      if (d.formSenses == 0 || d.shares >= 0 || ShowsWhole(d, d.order.size()))
-        continue;
-      if (share(d, kLeadingSenses)) continue;
-      TextLevel level = d.level;
-      level.senses = std::max(level.senses, d.leadingSenses + d.formSenses);
-      raise(i, level);
-    }
-    // Then synonyms, more senses and examples, most used words first.
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      if (!d.lemma) continue;
-      const size_t senses = std::max(d.level.senses, d.leadingSenses);
-      if (!HasSynonyms(d, senses)) continue;
-      raise(i, {senses, true, d.level.examples});
-    }
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      if (!d.lemma || (!d.linked && d.fitted.complete)) continue;
-      TextLevel level = d.level;
-      level.senses = d.order.size();
-      raise(i, level);
-    }
-    for (size_t i : byUse) {
-      Draft& d = drafts[i];
-      if (!d.lemma || !HasExamples(d)) continue;
-      TextLevel level = d.level;
-      level.senses = d.order.size();
-      level.examples = level.senses;
-      if (!raise(i, level) && d.level.senses == d.order.size()) {
-        // As many senses with examples as there is room for.
-        for (size_t k = level.senses; k-- > 1;) {
-          level.examples = k;
-          if (raise(i, level)) break;
-        }
-      }
-    }
-    for (Draft& d : drafts)
-      if (d.shares >= 0) {
-        d.extended = drafts[static_cast<size_t>(d.shares)].extended;
-        ++report->sharedTexts;
-      }
-    for (int l = 0; l < 26; ++l) report->extendedBytes[l] = sections[l].used();
-  }
-
-  // --- Blocks ---------------------------------------------------------------
-  // Entries of one key share a block: shorten the explanations of its
-  // least used entries first until the block fits.
-  std::map<std::string, std::vector<size_t>> byKey;
-  for (size_t i = 0; i < drafts.size(); ++i)
-    byKey[KeyOf(drafts[i].head)].push_back(i);
-  std::vector<std::string> texts(drafts.size());
-  for (const auto& [key, members] : byKey) {
-    for (size_t i : members) texts[i] = RenderEntryText(drafts[i], kNoCap, true);
-    auto total = [&]() {
-      size_t sum = 0;
-      for (size_t i : members) sum += EntrySize(drafts[i], texts[i]);
-      return sum;
-    };
-    if (total() <= options.maxBlock) continue;
-    // Classes of entries by use, the least used first.
-    // Forms come after lemmas of the same use: their entry is the only way
-    // to their base word.
-    auto rank = [&](size_t i) {
-      return std::make_tuple(drafts[i].frequency, drafts[i].uses, !drafts[i].lemma);
-    };
-    std::vector<size_t> rarest = members;
-    std::stable_sort(rarest.begin(), rarest.end(),
-                     [&](size_t a, size_t b) { return rank(a) < rank(b); });
-    ShortenedKey s;
-    s.key = key;
-    s.entries = members.size();
-    bool fits = false;
-    for (bool phon : {true, false}) {
-      for (size_t from = 0; from < rarest.size() && !fits;) {
-        size_t to = from;
-        while (to < rarest.size() && rank(rarest[to]) == rank(rarest[from]))
-          ++to;
-        auto capClass = [&](size_t cap) {
-          for (size_t j = from; j < to; ++j)
-            texts[rarest[j]] = RenderEntryText(drafts[rarest[j]], cap, phon);
-        };
-        capClass(0);
-        if (total() <= options.maxBlock) {
-          size_t lo = 0, hi = kNoCap;  // lo fits, hi does not
-          while (hi - lo > 1) {
-            size_t mid = (lo + hi) / 2;
-            capClass(mid);
-            (total() <= options.maxBlock ? lo : hi) = mid;
-          }
-          capClass(lo);
-          s.explanationCap = lo;
-          s.mostUsedCut = drafts[rarest[from]].frequency;
-          fits = true;
-        }
-        from = to;
-      }
-      if (fits) {
-        s.phoneticsDropped = !phon;
-        break;
-      }
-    }
-    if (!fits) {
-      *error = "the entries of the key '" + key +
-               "' do not fit one block even with the shortest explanations";
-      return false;
-    }
-    for (size_t i : members)
-      if (texts[i] != RenderEntryText(drafts[i], kNoCap, true)) ++s.shortened;
-    report->shortenedKeys.push_back(s);
-  }
-
-  out->clear();
-  out->reserve(drafts.size());
-  for (size_t i = 0; i < drafts.size(); ++i) {
-    WriterEntry e;
-    e.headWord = drafts[i].head;
-    e.text = texts[i];
-    e.hasExtended = drafts[i].linked;
-    e.extended = drafts[i].extended;
-    if (drafts[i].linked) ++report->extendedTexts;
-    if (!drafts[i].phonetic.empty() && !texts[i].empty() &&
-        texts[i][0] == kPhonetic)
-      ++report->withPhonetic;
-    out->push_back(std::move(e));
-  }
+  EntryBuilder b(data, phonetics, options, report);
+  b.AddLemmas();
+  b.GatherReadings();
+  b.AttachReadingsToLemmas();
+  b.FitLemmas();
+  if (!b.ChooseFormEntries(rules, reducedForms, error)) return false;
+  b.AddFormEntries();
+  b.FitForms();
+  b.AssignExtendedTexts();
+  if (!b.FitBlocks(error)) return false;
+  b.Emit(out);
   return true;
 }
 
