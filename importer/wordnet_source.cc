@@ -87,22 +87,58 @@ bool ParseDataLine(const std::string& line, SynsetLine* out) {
   return true;
 }
 
+namespace {
+
+// WordNet quotes words in its definitions as `word'; the dictionary shows
+// 'word'.
+std::string StraightQuotes(std::string s) {
+  for (char& c : s)
+    if (c == '`') c = '\'';
+  return s;
+}
+
+}  // namespace
+
 Sense ParseGloss(const std::string& gloss) {
   Sense sense;
   std::string definition;
   size_t i = 0;
   const size_t n = gloss.size();
+  // Whether only blanks stand between the last ';' (or the start) and i.
+  auto startsPart = [&](size_t at) {
+    size_t k = at;
+    while (k > 0 && (gloss[k - 1] == ' ' || gloss[k - 1] == '\t')) --k;
+    return k == 0 || gloss[k - 1] == ';';
+  };
   while (i < n) {
-    if (gloss[i] == '"') {
+    // A quoted text that opens a part of the gloss is an example; one
+    // inside the definition ("expressed as "on behalf of"") belongs to it.
+    if (gloss[i] == '"' && startsPart(i)) {
       size_t close = gloss.find('"', i + 1);
       if (close == std::string::npos) close = n;
       std::string example = Trim(gloss.substr(i + 1, close - i - 1));
-      if (!example.empty()) sense.examples.push_back(example);
       i = close + 1;
+      // A quotation may be followed by its source: "..." - Melville.
+      size_t k = i;
+      while (k < n && gloss[k] == ' ') ++k;
+      if (k < n && gloss[k] == '-') {
+        size_t end = gloss.find(';', k);
+        if (end == std::string::npos) end = n;
+        std::string credit = Trim(gloss.substr(k + 1, end - k - 1));
+        if (!credit.empty() && credit.find('"') == std::string::npos) {
+          if (!example.empty()) example += " (" + credit + ")";
+          i = end;
+        }
+      }
+      if (!example.empty()) sense.examples.push_back(StraightQuotes(example));
       continue;
     }
-    size_t next = gloss.find('"', i);
-    if (next == std::string::npos) next = n;
+    size_t next = i;
+    for (;; ++next) {
+      next = gloss.find('"', next);
+      if (next == std::string::npos) next = n;
+      if (next == n || startsPart(next)) break;
+    }
     definition += gloss.substr(i, next - i);
     i = next;
   }
@@ -117,7 +153,7 @@ Sense ParseGloss(const std::string& gloss) {
     if (!cleaned.empty()) cleaned += ", ";
     cleaned += part;
   }
-  sense.definition = cleaned;
+  sense.definition = StraightQuotes(cleaned);
   return sense;
 }
 

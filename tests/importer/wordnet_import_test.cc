@@ -30,6 +30,16 @@ TEST(WordNetParseTest, SplitsGlossesIntoDefinitionAndExamples) {
       {"plain definition", "plain definition", {}},
       {"\"only an example\"", "", {"only an example"}},
       {"unclosed; \"example", "unclosed", {"example"}},
+      // A quotation's source stays with it, not behind the definition.
+      {"fair; \"a just and lasting peace\"- A.Lincoln; \"a just cause\"",
+       "fair", {"a just and lasting peace (A.Lincoln)", "a just cause"}},
+      {"awe; \"the awesome whale\" - Melville", "awe", {"the awesome whale (Melville)"}},
+      // A quoted text inside the definition is part of it.
+      {"part (usually expressed as \"on behalf of\" rather than \"in behalf of\"); \"x\"",
+       "part (usually expressed as \"on behalf of\" rather than \"in behalf of\")", {"x"}},
+      // WordNet's `word' quoting is shown as 'word'.
+      {"often preceded by `as' or `too'; \"`so' it is\"", "often preceded by 'as' or 'too'",
+       {"'so' it is"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gloss);
