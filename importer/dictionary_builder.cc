@@ -35,6 +35,10 @@ constexpr size_t kShortText = 32;
 
 struct Group {
   PartOfSpeech pos;
+  // The marker shown, when not the one of pos: the everyday words' pron.,
+  // prep., aux. ... (pos then tells which WordNet part of speech a form
+  // of the word would point at).
+  unsigned char marker = 0;
   // What the group is of another word ("past tense of see"); empty for a
   // word's own senses.
   std::string lead;
@@ -44,7 +48,14 @@ struct Group {
   std::vector<std::vector<std::string>> synonyms;
   long weight = 0;  // sense count of the part of speech
   long base = -1;   // the draft of the other word
+  // Whether each sense's synset writes the word in lower case (only
+  // WordNet's senses; empty for the everyday words').
+  std::vector<bool> lowerCase;
 };
+
+unsigned char MarkerOf(const Group& g) {
+  return g.marker != 0 ? g.marker : kMarker[g.pos];
+}
 
 // What an extended text holds: the first `senses` senses in the draft's
 // order of importance, with synonyms or not, the first `examples` of them
@@ -67,6 +78,7 @@ struct Draft {
   std::string phonetic;
   std::vector<Group> groups;
   bool lemma = false;
+  bool everyday = false;   // from the core English source
   bool irregular = false;  // a form from the exception lists
   long frequency = 0;  // sense counts (of the base word, for a form)
   long uses = 0;       // occurrences in the example sentences
@@ -128,7 +140,7 @@ std::string RenderGroup(const Group& g, bool leadShown, size_t take,
                         size_t cut, bool moreAfter) {
   const bool lead = leadShown && !g.lead.empty();
   if (take == 0 && !lead) return "";
-  std::string s(1, static_cast<char>(kMarker[g.pos]));
+  std::string s(1, static_cast<char>(MarkerOf(g)));
   if (lead) {
     if (g.also) s += "also: ";
     s += g.lead;
@@ -155,11 +167,8 @@ size_t VisibleLength(const std::string& groups) {
   size_t n = 0;
   for (char c : groups) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u >= DICT_TEXT_POS_FIRST && u <= DICT_TEXT_POS_LAST) {
-      for (int p = 0; p < kPartsOfSpeech; ++p)
-        if (kMarker[p] == u)
-          n += std::char_traits<char>::length(
-                   PartOfSpeechAbbreviation(kMarker[p])) + 1;
+    if (IsPartOfSpeechMarker(u)) {
+      n += std::char_traits<char>::length(PartOfSpeechAbbreviation(u)) + 1;
     } else {
       n += c == kEllipsis ? 3 : 1;
     }
@@ -201,7 +210,7 @@ Fitted FitGroups(const std::vector<Group>& groups, size_t budget,
   auto nothing = [&]() {
     // Nothing fits: the first marker alone, with an ellipsis if there is
     // room for it.
-    f.text = std::string(1, static_cast<char>(kMarker[groups[0].pos])) + kEllipsis;
+    f.text = std::string(1, static_cast<char>(MarkerOf(groups[0]))) + kEllipsis;
     if (over(f.text) > 0) f.text.pop_back();
     f.take.assign(n, 0);
     f.cut.assign(n, false);
@@ -344,7 +353,7 @@ std::string ExtendedText(const Draft& d, const TextLevel& level) {
     // word. A reading of another word keeps its header even without a
     // sense, so that the text says what the word is a form of.
     std::string part = std::string(text.empty() ? "" : "\n") +
-                       PartOfSpeechAbbreviation(kMarker[group.pos]);
+                       PartOfSpeechAbbreviation(MarkerOf(group));
     if (!group.lead.empty())
       part += std::string(" ") + (group.also ? "also: " : "") + group.lead;
     bool lines = !group.lead.empty();
@@ -485,8 +494,50 @@ Group OwnGroup(const Lemma& lemma, PartOfSpeech p) {
     for (const std::string& w : s.synonyms) synonyms.push_back(Clean(w));
     g.examples.push_back(std::move(examples));
     g.synonyms.push_back(std::move(synonyms));
+    g.lowerCase.push_back(s.lowerCase);
   }
   return g;
+}
+
+// The groups of an everyday word, shown before any of WordNet's.
+std::vector<Group> EverydayGroups(const CoreEntry& e) {
+  std::vector<Group> groups;
+  for (const CoreGroup& c : e.groups) {
+    Group g;
+    g.marker = c.marker;
+    // The WordNet part of speech nearest to the marker.
+    switch (c.marker) {
+      case 2: case 5: case 6: case 11: g.pos = kVerb; break;  // v. vi. vt. aux.
+      case 3: case 10: case 17: g.pos = kAdjective; break;    // a. art. adj.
+      case 4: case 9: case 13: case 14: case 18:             // ad. int. conj. prep. adv.
+        g.pos = kAdverb;
+        break;
+      default: g.pos = kNoun; break;
+    }
+    for (const std::string& sense : c.senses) {
+      g.senses.push_back(Clean(sense));
+      g.examples.emplace_back();
+      g.synonyms.emplace_back();
+    }
+    groups.push_back(std::move(g));
+  }
+  return groups;
+}
+
+// Whether an everyday word's own senses name the word in quotes.
+bool NamesWord(const Draft& d, const std::string& word) {
+  const std::string quoted = "\"" + word + "\"";
+  for (const Group& g : d.groups)
+    if (g.marker != 0)
+      for (const std::string& s : g.senses)
+        if (s.find(quoted) != std::string::npos) return true;
+  return false;
+}
+
+bool HasCapital(const std::string& s) {
+  for (char c : s)
+    if (c >= 'A' && c <= 'Z') return true;
+  return false;
 }
 
 // What a form is of one base word.
@@ -495,25 +546,43 @@ struct Reading {
   std::string description;  // "past tense of"
   size_t base;              // index of the base word's draft
   bool irregular;
+  long weight = 0;          // the base word's sense count of pos
 };
 
-// The group of a reading: the base word's senses of that part of speech
-// (or of its first part of speech, when it has none of that one), led by
-// what the form is of it.
-Group ReadingGroup(const Reading& r, const Draft& base) {
+// The group of a reading: the base word's WordNet senses of the part of
+// speech the form implies, led by what the form is of it. Where the base
+// word is written in the case of the form in some senses, only those: the
+// plural "does" reads the deer "doe", not "DOE" ("ashkenazim" reads
+// "Ashkenazi", which has no other). False when the base word has no such
+// senses: then the form is no such form.
+bool ReadingGroup(const Reading& r, const Draft& base, const std::string& form,
+                  Group* out) {
   const Group* own = nullptr;
   for (const Group& g : base.groups)
-    if (g.lead.empty() && (own == nullptr || g.pos == r.pos)) {
-      if (g.pos == r.pos) { own = &g; break; }
-      if (own == nullptr) own = &g;
+    if (g.lead.empty() && g.marker == 0 && g.pos == r.pos) {
+      own = &g;
+      break;
     }
+  if (own == nullptr) return false;
+  bool lower = !HasCapital(form);
+  if (lower && std::find(own->lowerCase.begin(), own->lowerCase.end(), true) ==
+                   own->lowerCase.end())
+    lower = false;
   Group g;
-  if (own != nullptr) g = *own;
-  else g.pos = r.pos;
+  g.pos = r.pos;
+  for (size_t i = 0; i < own->senses.size(); ++i) {
+    if (lower && !own->lowerCase[i]) continue;
+    g.senses.push_back(own->senses[i]);
+    g.examples.push_back(own->examples[i]);
+    g.synonyms.push_back(own->synonyms[i]);
+    g.lowerCase.push_back(own->lowerCase[i]);
+  }
+  if (g.senses.empty()) return false;
   g.lead = r.description + " " + base.head;
-  g.weight = base.frequency;
+  g.weight = r.weight;
   g.base = static_cast<long>(r.base);
-  return g;
+  *out = std::move(g);
+  return true;
 }
 
 bool MoreUsed(const Draft& a, const Draft& b) {
@@ -592,8 +661,8 @@ class EntryBuilder {
 
  private:
   std::vector<size_t> ResolveBase(const std::string& base, PartOfSpeech pos) const;
-  void AddReading(const std::string& form, const Reading& r);
-  bool ShowsFirstSense(const Reading& r) const;
+  void AddReading(const std::string& form, Reading r);
+  bool ShowsFirstSense(const std::string& form, const Reading& r) const;
   bool RuleAnswerRight(const std::string& form, const std::string& answer) const;
 
   // The extended-text stages, each over the words most used first.
@@ -632,10 +701,51 @@ void EntryBuilder::AddLemmas() {
   const std::map<std::string, long> exampleCounts = ExampleWordCounts(data_);
   // Room for the lemmas and the forms that get an entry, so that drafts
   // are not moved as the list grows.
-  drafts_.reserve(data_.lemmas.size() + data_.irregular.size() +
+  const size_t everyday = options_.everyday ? 2 * options_.everyday->size() : 0;
+  drafts_.reserve(everyday + data_.lemmas.size() + data_.irregular.size() +
                   data_.lemmas.size() / 16);
   lemmaOf_.reserve(drafts_.capacity());
+  // The everyday words first; a head word with an apostrophe is entered
+  // with the typographic one too (code page 1252: byte 0x92).
+  std::map<std::string, size_t> everydayHead;  // as written -> draft
+  if (options_.everyday != nullptr)
+    for (const CoreEntry& e : *options_.everyday) {
+      Draft d;
+      d.head = e.head;
+      d.lemma = true;
+      d.everyday = true;
+      d.phonetic = e.phonetic;
+      d.groups = EverydayGroups(e);
+      auto uses = exampleCounts.find(Lower(e.head));
+      if (uses != exampleCounts.end()) d.uses = uses->second;
+      std::string typographic = d.head;
+      for (char& c : typographic)
+        if (c == '\'') c = '\x92';
+      for (const std::string& head : {d.head, typographic}) {
+        if (everydayHead.count(head)) continue;  // no apostrophe in it
+        everydayHead.emplace(head, drafts_.size());
+        byHead_.emplace(Lower(head), drafts_.size());
+        drafts_.push_back(d);
+        drafts_.back().head = head;
+        lemmaOf_.push_back(nullptr);
+      }
+    }
   for (const Lemma& lemma : data_.lemmas) {
+    // WordNet's senses of an everyday word follow its own.
+    auto same = everydayHead.find(lemma.word);
+    if (same != everydayHead.end()) {
+      Draft& d = drafts_[same->second];
+      int order[kPartsOfSpeech] = {kNoun, kVerb, kAdjective, kAdverb};
+      std::stable_sort(order, order + kPartsOfSpeech, [&](int a, int b) {
+        return lemma.tagCount[a] > lemma.tagCount[b];
+      });
+      for (int p : order)
+        if (!lemma.senses[p].empty())
+          d.groups.push_back(OwnGroup(lemma, static_cast<PartOfSpeech>(p)));
+      d.frequency = lemma.TotalTagCount();
+      lemmaOf_[same->second] = &lemma;
+      continue;
+    }
     Draft d;
     d.head = lemma.word;
     d.lemma = true;
@@ -682,8 +792,31 @@ std::vector<size_t> EntryBuilder::ResolveBase(const std::string& base,
   return found;
 }
 
-void EntryBuilder::AddReading(const std::string& form, const Reading& r) {
+// Records what a form is of a base word, where it is right: the base word
+// has WordNet senses of the part of speech the form implies, in the case of
+// the form; and a regular comparative or superlative is no reading of a
+// word that is itself a noun or a verb (liver, matter, offer; the
+// exception lists' better, worse stay).
+void EntryBuilder::AddReading(const std::string& form, Reading r) {
   if (Lower(form) == Lower(drafts_[r.base].head)) return;
+  Group group;
+  if (!ReadingGroup(r, drafts_[r.base], form, &group)) return;
+  if (!r.irregular && (r.pos == kAdjective || r.pos == kAdverb)) {
+    auto self = byHead_.find(Lower(form));
+    if (self != byHead_.end()) {
+      const Lemma* lemma = lemmaOf_[self->second];
+      if (drafts_[self->second].everyday ||
+          (lemma != nullptr &&
+           (!lemma->senses[kNoun].empty() || !lemma->senses[kVerb].empty())))
+        return;
+    }
+  }
+  // How much the reading weighs against the word's own senses: an
+  // irregular form by its base word's use (saw: see), a regular one by the
+  // use of the base word's part of speech (evening: the verb even).
+  const Lemma* base = lemmaOf_[r.base];
+  r.weight = r.irregular || base == nullptr ? drafts_[r.base].frequency
+                                            : base->tagCount[r.pos];
   std::vector<Reading>& list = readings_[Lower(form)];
   spelling_.emplace(Lower(form), form);
   for (const Reading& have : list)
@@ -724,6 +857,7 @@ void EntryBuilder::GatherReadings() {
   if (!options_.regularForms) return;
   auto isWord = [&](const std::string& w) { return phonetics_.Knows(w); };
   for (size_t i = 0; i < lemmaCount_; ++i) {
+    if (lemmaOf_[i] == nullptr) continue;
     const Lemma& lemma = *lemmaOf_[i];
     for (int p = 0; p < kPartsOfSpeech; ++p) {
       if (lemma.senses[p].empty()) continue;
@@ -741,16 +875,34 @@ void EntryBuilder::GatherReadings() {
 // Lemmas that are forms too show both readings, the most used first, so
 // that "saw" leads with "past tense of see"; a reading after the word's
 // own senses is an "also".
+// An everyday word whose own senses name the base word ("does": the form
+// of "do") takes no reading of it; other readings follow its own senses
+// ("used": also past tense of use). A lemma in other capitals than the
+// form (Ate, LED, Mars) takes none; the form gets an entry of its own
+// before it (ate, led, mars).
 void EntryBuilder::AttachReadingsToLemmas() {
   for (const auto& [form, list] : readings_) {
     auto head = byHead_.find(form);
     if (head == byHead_.end()) continue;
     Draft& d = drafts_[head->second];
-    for (const Reading& r : list) d.groups.push_back(ReadingGroup(r, drafts_[r.base]));
-    ++report_->alsoReadings;
+    if (!d.everyday && d.head != spelling_[form]) {
+      entered_.insert(form);
+      continue;
+    }
+    bool attached = false;
+    for (const Reading& r : list) {
+      if (d.everyday && NamesWord(d, drafts_[r.base].head)) continue;
+      Group g;
+      ReadingGroup(r, drafts_[r.base], spelling_[form], &g);
+      g.also = d.everyday;
+      d.groups.push_back(std::move(g));
+      attached = true;
+    }
+    if (attached) ++report_->alsoReadings;
   }
   for (size_t i = 0; i < lemmaCount_; ++i) {
     Draft& d = drafts_[i];
+    if (d.everyday) continue;
     bool readingsToo = false;
     for (const Group& g : d.groups) readingsToo |= !g.lead.empty();
     if (!readingsToo) continue;
@@ -767,23 +919,32 @@ void EntryBuilder::AttachReadingsToLemmas() {
 void EntryBuilder::FitLemmas() {
   for (size_t i = 0; i < lemmaCount_; ++i) {
     Draft& d = drafts_[i];
-    d.phonetic = phonetics_.Find(d.head, options_.maxPhonetic, SoundFor(d.groups[0].pos));
+    if (!d.everyday || d.phonetic.empty())
+      d.phonetic = phonetics_.Find(d.head, options_.maxPhonetic, SoundFor(d.groups[0].pos));
     d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
   }
 }
 
 // Where a look-up that lands on a base word shows the reading's part of
-// speech: the base word's explanation must show its first sense whole.
-bool EntryBuilder::ShowsFirstSense(const Reading& r) const {
+// speech: the base word's explanation must show the first sense the
+// reading reads whole (for "gods" the second sense of "god": the first is
+// written "God").
+bool EntryBuilder::ShowsFirstSense(const std::string& form, const Reading& r) const {
   const Draft& base = drafts_[r.base];
   size_t chosen = base.groups.size();
-  for (size_t g = 0; g < base.groups.size(); ++g) {
-    if (!base.groups[g].lead.empty()) continue;
-    if (base.groups[g].pos == r.pos) { chosen = g; break; }
-    if (chosen == base.groups.size()) chosen = g;
-  }
-  return chosen < base.groups.size() && !base.fitted.take.empty() &&
-         base.fitted.take[chosen] > 0 && !base.fitted.cut[chosen];
+  for (size_t g = 0; g < base.groups.size(); ++g)
+    if (base.groups[g].lead.empty() && base.groups[g].marker == 0 &&
+        base.groups[g].pos == r.pos) {
+      chosen = g;
+      break;
+    }
+  if (chosen == base.groups.size() || base.fitted.take.empty()) return false;
+  Group reading;
+  if (!ReadingGroup(r, base, form, &reading)) return false;
+  const Group& own = base.groups[chosen];
+  size_t first = 0;
+  while (first < own.senses.size() && own.senses[first] != reading.senses[0]) ++first;
+  return base.fitted.take[chosen] > first && !(first == 0 && base.fitted.cut[chosen]);
 }
 
 // Whether the suffix rules' answer for a form is right: its one base word
@@ -793,7 +954,7 @@ bool EntryBuilder::RuleAnswerRight(const std::string& form,
   bool right = !answer.empty();
   for (const Reading& r : readings_.at(form))
     right = right && Lower(drafts_[r.base].head) == Lower(answer) &&
-            ShowsFirstSense(r);
+            ShowsFirstSense(spelling_.at(form), r);
   return right;
 }
 
@@ -864,14 +1025,16 @@ void EntryBuilder::AddFormEntries() {
     Draft d;
     d.head = spelling_[form];
     for (const Reading& r : list) {
-      d.groups.push_back(ReadingGroup(r, drafts_[r.base]));
+      Group g;
+      ReadingGroup(r, drafts_[r.base], d.head, &g);
+      d.groups.push_back(std::move(g));
       d.frequency = std::max(d.frequency, drafts_[r.base].frequency);
       d.uses = std::max(d.uses, drafts_[r.base].uses);
       d.irregular = d.irregular || r.irregular;
     }
     std::stable_sort(d.groups.begin(), d.groups.end(),
                      [](const Group& a, const Group& b) { return a.weight > b.weight; });
-    byHead_.emplace(form, drafts_.size());
+    byHead_.emplace(form, drafts_.size());  // kept by a lemma in other capitals
     drafts_.push_back(std::move(d));
     lemmaOf_.push_back(nullptr);
     ++report_->formEntries;
@@ -1106,10 +1269,26 @@ bool EntryBuilder::FitBlocks(std::string* error) {
   return true;
 }
 
+// The entries in draft order, but of head words that differ only in case
+// the one in lower case first (it before IT, ate before Ate): a look-up in
+// other capitals (It, ATE) lands on the first.
 void EntryBuilder::Emit(std::vector<WriterEntry>* out) {
   out->clear();
   out->reserve(drafts_.size());
-  for (size_t i = 0; i < drafts_.size(); ++i) {
+  std::vector<size_t> order(drafts_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::map<std::string, std::vector<size_t>> sameFold;
+  for (size_t i : order) sameFold[Lower(drafts_[i].head)].push_back(i);
+  for (auto& [fold, members] : sameFold) {
+    if (members.size() < 2) continue;
+    std::vector<size_t> sorted = members;
+    std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+      return std::make_pair(!drafts_[a].everyday, HasCapital(drafts_[a].head)) <
+             std::make_pair(!drafts_[b].everyday, HasCapital(drafts_[b].head));
+    });
+    for (size_t k = 0; k < members.size(); ++k) order[members[k]] = sorted[k];
+  }
+  for (size_t i : order) {
     WriterEntry e;
     e.headWord = drafts_[i].head;
     e.text = texts_[i];

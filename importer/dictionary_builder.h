@@ -1,6 +1,9 @@
 // Turns WordNet lemmas, their pronunciations and the inflected forms of the
 // vocabulary into dictionary entries that fit the file format:
 //
+// - the everyday words WordNet lacks (core_english.h) first: their own
+//   senses, then WordNet's of the same spelling; a WordNet lemma in other
+//   capitals ("IT" beside "it") is an entry of its own, after it;
 // - one entry per lemma: its phonetic text (for the part of speech shown
 //   first), then one sense group per part of speech (the most used first),
 //   the senses in frequency order, each group numbered when it has several;
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "importer/core_english.h"
 #include "importer/phonetics.h"
 #include "importer/rule_check.h"
 #include "importer/wordnet_source.h"
@@ -37,6 +41,9 @@ struct BuildOptions {
   size_t maxBlock = 131071;     // the entries of one key share one block
   size_t maxLetterSection = 65535;
   bool regularForms = true;     // check the regular inflections too
+  // The everyday words of the core English source: their groups come
+  // first, WordNet's senses of the same spelling after them.
+  const std::vector<CoreEntry>* everyday = nullptr;
 };
 
 struct ShortenedKey {

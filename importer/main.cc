@@ -1,8 +1,9 @@
 // lexora-wordnet: builds the default dictionary from the WordNet 3.0
 // database and the CMU pronouncing dictionary.
 //
-//   lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic
+//   lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE] -o OUT.dic
 //
+// SOURCE holds the everyday words WordNet lacks (data/core-english.src).
 // Writes a kind-1 dictionary in code page 1252 (the texts are ASCII) and
 // reports on standard output what had to be shortened to fit the format.
 // Exit status: 0 written, 1 the data cannot be stored, 2 usage error or an
@@ -14,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "importer/core_english.h"
 #include "importer/dictionary_builder.h"
 #include "importer/phonetics.h"
 #include "importer/rule_check.h"
@@ -54,11 +56,14 @@ std::string ScratchPath() {
 int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "lexora-wordnet: %s\n", message);
   std::fprintf(stderr,
-               "usage: lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic\n"
+               "usage: lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE]\n"
+               "                      -o OUT.dic\n"
                "  DIR      WordNet 3.0 database (data.noun, index.noun, ...,\n"
                "           *.exc, cntlist.rev)\n"
                "  LEXICON  CMU pronouncing dictionary in lexicon form\n"
-               "           (lines like (\"word\" nil (((w er d) 1))))\n");
+               "           (lines like (\"word\" nil (((w er d) 1))))\n"
+               "  SOURCE   the everyday words, in the dictionary source format\n"
+               "           (data/core-english.src)\n");
   return 2;
 }
 
@@ -66,13 +71,14 @@ int Usage(const char* message) {
 
 int main(int argc, char** argv) {
   using namespace lexora;
-  std::string wordnetDir, cmuPath, outPath;
+  std::string wordnetDir, cmuPath, corePath, outPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") return Usage(nullptr), 0;
     if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
     if (a == "--wordnet") wordnetDir = argv[++i];
     else if (a == "--cmu") cmuPath = argv[++i];
+    else if (a == "--core") corePath = argv[++i];
     else if (a == "-o") outPath = argv[++i];
     else return Usage(("unknown argument " + a).c_str());
   }
@@ -91,13 +97,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 2;
   }
+  std::vector<wordnet::CoreEntry> everyday;
+  if (!corePath.empty() && !wordnet::LoadCoreEnglish(corePath, &everyday, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  wordnet::BuildOptions buildOptions;
+  buildOptions.everyday = &everyday;
   std::vector<WriterEntry> entries;
   wordnet::BuildReport report;
   std::vector<wordnet::CheckedForm> reduced;
   // The suffix rules are checked on a scratch dictionary of its own in the
   // temporary folder.
   wordnet::ComponentRuleCheck rules(ScratchPath());
-  if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(), &rules,
+  if (!wordnet::BuildEntries(data, phonetics, buildOptions, &rules,
                              &entries, &report, &reduced, &error)) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 1;

@@ -40,24 +40,75 @@ ABBREVIATION = {"noun": "n.", "verb": "v.", "adj": "adj.", "adv": "adv."}
 # --- WordNet ---------------------------------------------------------------
 
 def parse_gloss(gloss):
-    """The definition of a gloss as the importer shows it."""
-    definition = re.sub(r'"[^"]*("|$)', "", gloss)
+    """The definition of a gloss as the importer shows it: a quoted text
+    that opens a part of the gloss is an example (with the source after it,
+    "..." - Melville); one inside the definition stays; `x' becomes 'x'."""
+    after_example = [-1]
+
+    def blanks_before(k):
+        while k > 0 and gloss[k - 1] in " \t":
+            k -= 1
+        return k
+
+    def starts_part(at):
+        k = blanks_before(at)
+        if k == 0 or gloss[k - 1] == ";":
+            return True
+        return gloss[k - 1] == "," and blanks_before(k - 1) == after_example[0]
+    definition, i, n = "", 0, len(gloss)
+    while i < n:
+        if gloss[i] == '"' and starts_part(i):
+            close = gloss.find('"', i + 1)
+            close = n if close < 0 else close
+            i = close + 1
+            after_example[0] = i
+            k = i
+            while k < n and gloss[k] == " ":
+                k += 1
+            if k < n and gloss[k] == "-":
+                end = gloss.find(";", k)
+                end = n if end < 0 else end
+                credit = gloss[k + 1:end].strip()
+                if credit and '"' not in credit:
+                    i = end
+                    after_example[0] = -1
+            continue
+        nxt = i
+        while True:
+            nxt = gloss.find('"', nxt)
+            if nxt < 0:
+                nxt = n
+            if nxt == n or starts_part(nxt):
+                break
+            nxt += 1
+        definition += gloss[i:nxt]
+        i = nxt
     parts = [p.strip() for p in definition.split(";")]
-    text = ", ".join(p for p in parts if p)
+    text = ", ".join(p for p in parts if p.strip(", ")).replace("`", "'")
     return "".join(" " if ord(c) < 32 else c for c in text).replace(";", ",")
+
+
+# lemma -> {pos: [whether the synset writes the lemma in lower case]},
+# filled by load_wordnet.
+LOWER_CASE = collections.defaultdict(dict)
+# lemma -> how its first synset writes it.
+WRITTEN = {}
 
 
 def load_wordnet(directory):
     """lemma -> {pos: [definitions in index order]}, tag counts, exceptions."""
     senses = collections.defaultdict(dict)
     for pos in POS:
-        glosses = {}
+        glosses, written = {}, {}
         with open(os.path.join(directory, "data." + pos), encoding="latin-1") as f:
             for line in f:
                 if not line[:1].isdigit():
                     continue
                 head, _, gloss = line.partition(" | ")
-                glosses[head.split()[0]] = parse_gloss(gloss.strip())
+                fields = head.split()
+                glosses[fields[0]] = parse_gloss(gloss.strip())
+                words = fields[4:4 + 2 * int(fields[3], 16):2]
+                written[fields[0]] = {re.sub(r"\(.*\)$", "", w) for w in words}
         with open(os.path.join(directory, "index." + pos), encoding="latin-1") as f:
             for line in f:
                 if line.startswith(" "):
@@ -66,6 +117,12 @@ def load_wordnet(directory):
                 count, pointers = int(fields[2]), int(fields[3])
                 offsets = fields[6 + pointers:6 + pointers + count]
                 senses[fields[0]][pos] = [glosses[o] for o in offsets if o in glosses]
+                LOWER_CASE[fields[0]][pos] = [fields[0] in written[o]
+                                              for o in offsets if o in glosses]
+                for o in offsets:
+                    for w in sorted(written.get(o, ())):
+                        if w.lower() == fields[0]:
+                            WRITTEN.setdefault(fields[0], w.replace("_", " "))
     counts = collections.defaultdict(lambda: collections.Counter())
     kind = {"1": "noun", "2": "verb", "3": "adj", "4": "adv", "5": "adj"}
     with open(os.path.join(directory, "cntlist.rev"), encoding="latin-1") as f:
@@ -83,6 +140,36 @@ def load_wordnet(directory):
                 if len(fields) >= 2:
                     exceptions.append((fields[0], fields[1:], pos))
     return senses, counts, exceptions
+
+
+def form_senses(base, pos, form, senses):
+    """The senses of base that a form of pos reads: those written in the
+    case of the form where the base has any (doe, not DOE)."""
+    key = base.replace(" ", "_").lower()
+    group = senses.get(key, {}).get(pos) or []
+    lower = LOWER_CASE.get(key, {}).get(pos) or []
+    if form == form.lower() and any(lower):
+        group = [d for d, low in zip(group, lower) if low]
+    return group
+
+
+def load_core(path):
+    """head word -> its senses in order, from the core English source."""
+    core, head = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line.strip() or line.lstrip().startswith("#") or line.startswith("%"):
+                continue
+            if not line[0].isspace():
+                head = line
+                core[head] = []
+            elif re.match(r"\s+[a-z]+\. ", line):
+                core[head].append(line.strip().split(" ", 1)[1])
+    return core
+
+
+CORE = os.path.join(ROOT, "data", "core-english.src")
 
 
 def pos_order(lemma, senses, counts):
@@ -264,8 +351,9 @@ def shows_sense(answer, definition):
 def names_base(answer, base):
     title = answer["title"].lower()
     return title == base.lower() or re.search(
-        r"\bof " + re.escape(base) + r"(:|;|$| or |\.\.\.| \.\.\.)", answer["explain"],
-        re.IGNORECASE) is not None
+        r"\bof " + re.escape(base) + r"(:|;|$| or |\.\.\.| \.\.\.)",
+        answer["explain"], re.IGNORECASE) is not None or re.search(
+        r'\bof "' + re.escape(base) + '"', answer["explain"], re.IGNORECASE) is not None
 
 
 def figures(args):
@@ -282,16 +370,21 @@ def figures(args):
     a2 = look_up(args, words, 2)
     print(f"dictionary: {args.dict or 'default'}")
 
-    def base_first_sense(base, pos):
-        key = base.replace(" ", "_").lower()
-        group = senses.get(key, {}).get(pos) or []
-        if not group:
-            first = first_senses(key, senses, counts, 1)
-            return first[0] if first else None
-        return group[0]
+    def base_first_sense(base, pos, form):
+        return form_senses(base, pos, form, senses)[0]
+
+    core = load_core(CORE)
 
     def form_right(form, base, pos):
-        definition = base_first_sense(base, pos)
+        definition = base_first_sense(base, pos, form)
+        if form in core:
+            # An everyday word of the core source says in its own words
+            # what it is a form of.
+            definition = None
+        elif base in core:
+            # A form of an everyday word reads its own senses, which come
+            # before WordNet's.
+            definition = None
         for answers in (a0, a2):
             a = answers[form]
             if not a["found"] or not names_base(a, base):
@@ -303,8 +396,10 @@ def figures(args):
     def named(form, base):
         return all(a[form]["found"] and names_base(a[form], base) for a in (a0, a2))
 
-    # Irregular forms whose base word WordNet holds.
-    held = [r for r in irregular if r[1].replace("_", " ").lower() in lemmas]
+    # Irregular forms whose base word WordNet holds, with senses of the
+    # form's part of speech.
+    held = [r for r in irregular if r[1].replace("_", " ").lower() in lemmas
+            and form_senses(r[1], r[2], r[0], senses)]
     forms = [(r[0].replace("_", " "), r[1].replace("_", " "), r[2]) for r in held]
     print(f"irregular forms naming their base word (flags 0 and 2): "
           f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
@@ -322,7 +417,13 @@ def figures(args):
     print(f"irregular forms whose base word is missing: {len(missing)};"
           f" answered with a dead end: {len(dead)}")
 
-    forms = [(r[0], r[1], r[2]) for r in regular]
+    # A regular comparative of a word that is a noun or a verb itself
+    # (liver, matter) is no reading the dictionary gives.
+    forms = [(r[0], r[1], r[2]) for r in regular
+             if not (r[2] == "adj" and (senses.get(r[0], {}).get("noun") or
+                                        senses.get(r[0], {}).get("verb")))]
+    print(f"regular comparatives and superlatives that are nouns or verbs themselves,"
+          f" left out: {len(regular) - len(forms)}")
     print(f"regular inflections naming their base word (flags 0 and 2): "
           f"{sum(1 for f in forms if named(f[0], f[1]))} of {len(forms)}")
     right = [f for f in forms if form_right(*f)]
@@ -335,11 +436,18 @@ def figures(args):
     # The most used words.
     held = [w for w in top if w in senses]
     phonetic = [w for w in held if a2[w]["found"] and a2[w]["phonetic"]]
+    # An everyday word of the core English source shows its own senses
+    # first: its first three are those. A word WordNet writes only in other
+    # capitals (Sat, LED) is looked up so written: in lower case it is a
+    # form of another word (sat, led).
+    capitals = {w: WRITTEN[w] for w in held
+                if w not in core and not any(any(v) for v in LOWER_CASE.get(w, {}).values())}
+    a_caps = look_up(args, set(capitals.values()), 2)
     three = []
     for w in held:
-        a = a2[w]
-        if a["found"] and all(d in a["explain"] or d in a["extended"]
-                              for d in first_senses(w, senses, counts, 3)):
+        a = a_caps[capitals[w]] if w in capitals else a2[w]
+        first = core[w][:3] if w in core else first_senses(w, senses, counts, 3)
+        if a["found"] and all(d in a["explain"] or d in a["extended"] for d in first):
             three.append(w)
     clean = [w for w in held if a2[w]["found"] and not empty_segment(a2[w]["explain"])]
     print(f"most used words WordNet holds: {len(held)} of {len(top)}")
@@ -354,15 +462,23 @@ def figures(args):
     synonyms = [w for w in held if "(synonyms: " in a2[w]["extended"]]
     print(f"  showing synonyms: {len(synonyms)}")
     form_of = {r[0]: r[1] for r in irregular}
-    for r in regular:
+    for r in forms:
         form_of.setdefault(r[0], r[1])
     both = [w for w in held if w in form_of and form_of[w] != w]
     both_right = [w for w in both if names_base(a2[w], form_of[w])]
-    both_text = [w for w in both if a2[w]["extended"] and re.search(
-        r"\bof " + re.escape(form_of[w]) + r"\b", a2[w]["extended"])]
+    # A form's entry that shares its base word's extended text (sat: sit's)
+    # has no text of its own to name it in.
+    a_base = look_up(args, {form_of[w] for w in both}, 2)
+    with_text = [w for w in both if a2[w]["extended"]
+                 and a2[w]["extended"] != a_base[form_of[w]]["extended"]]
+    both_text = [w for w in with_text if re.search(
+        r'\bof "?' + re.escape(form_of[w]) + r"\b", a2[w]["extended"])]
+    if args.verbose:
+        print("   ", [w for w in both if w not in both_right],
+              [w for w in with_text if w not in both_text])
     print(f"  that are also a form of another word: {len(both)};"
           f" naming it: {len(both_right)}; with an extended text, naming it there too:"
-          f" {len(both_text)} of {sum(1 for w in both if a2[w]['extended'])}")
+          f" {len(both_text)} of {len(with_text)}")
     answered = [w for w in top if a2[w]["found"]]
     print(f"all 1,000 answered with flag 2: {len(answered)}; with an empty segment:"
           f" {sum(1 for w in answered if empty_segment(a2[w]['explain']))}")

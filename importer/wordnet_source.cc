@@ -104,11 +104,18 @@ Sense ParseGloss(const std::string& gloss) {
   std::string definition;
   size_t i = 0;
   const size_t n = gloss.size();
-  // Whether only blanks stand between the last ';' (or the start) and i.
+  // Where the last example ended.
+  size_t afterExample = std::string::npos;
+  // Whether only blanks stand between the last ';' (or the start, or a ','
+  // after an example: "well-done beef", "well-satisfied customers") and at.
   auto startsPart = [&](size_t at) {
-    size_t k = at;
-    while (k > 0 && (gloss[k - 1] == ' ' || gloss[k - 1] == '\t')) --k;
-    return k == 0 || gloss[k - 1] == ';';
+    auto blanksBefore = [&](size_t k) {
+      while (k > 0 && (gloss[k - 1] == ' ' || gloss[k - 1] == '\t')) --k;
+      return k;
+    };
+    const size_t k = blanksBefore(at);
+    if (k == 0 || gloss[k - 1] == ';') return true;
+    return gloss[k - 1] == ',' && blanksBefore(k - 1) == afterExample;
   };
   while (i < n) {
     // A quoted text that opens a part of the gloss is an example; one
@@ -118,6 +125,7 @@ Sense ParseGloss(const std::string& gloss) {
       if (close == std::string::npos) close = n;
       std::string example = Trim(gloss.substr(i + 1, close - i - 1));
       i = close + 1;
+      afterExample = i;
       // A quotation may be followed by its source: "..." - Melville.
       size_t k = i;
       while (k < n && gloss[k] == ' ') ++k;
@@ -128,6 +136,7 @@ Sense ParseGloss(const std::string& gloss) {
         if (!credit.empty() && credit.find('"') == std::string::npos) {
           if (!example.empty()) example += " (" + credit + ")";
           i = end;
+          afterExample = std::string::npos;
         }
       }
       if (!example.empty()) sense.examples.push_back(StraightQuotes(example));
@@ -149,7 +158,8 @@ Sense ParseGloss(const std::string& gloss) {
   std::string part;
   while (std::getline(parts, part, ';')) {
     part = Trim(part);
-    if (part.empty()) continue;
+    // What stood between two examples ("a", "b") is no definition.
+    if (part.find_first_not_of(", ") == std::string::npos) continue;
     if (!cleaned.empty()) cleaned += ", ";
     cleaned += part;
   }
@@ -228,6 +238,7 @@ bool LoadWordNet(const std::string& dir, WordNetData* out,
             continue;
           }
           seen = true;
+          sense.lowerCase = w == lemma;
           if (w == lemma) lowerSeen[it->second] = true;
           if (l.word.empty()) l.word = Blanks(w);
         }

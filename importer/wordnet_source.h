@@ -19,6 +19,8 @@ struct Sense {
   std::string definition;             // no ';', no examples
   std::vector<std::string> examples;  // without their quotes
   std::vector<std::string> synonyms;  // the synset's other words, as shown
+  // Whether the synset writes the word in lower case (doe, not DOE).
+  bool lowerCase = true;
 };
 
 struct Lemma {
