@@ -80,6 +80,7 @@ struct Draft {
   bool lemma = false;
   bool everyday = false;   // from the core English source
   bool irregular = false;  // a form from the exception lists
+  long spoken = 0;     // occurrences in the frequency list
   long frequency = 0;  // sense counts (of the base word, for a form)
   long uses = 0;       // occurrences in the example sentences
   // The senses in their order of importance: (group, sense).
@@ -586,15 +587,22 @@ bool ReadingGroup(const Reading& r, const Draft& base, const std::string& form,
 }
 
 bool MoreUsed(const Draft& a, const Draft& b) {
+  if (a.spoken != b.spoken) return a.spoken > b.spoken;
   if (a.frequency != b.frequency) return a.frequency > b.frequency;
   return a.uses > b.uses;
 }
 
-// Words that count as used: named by the sense counts, or met a few times
-// in the example sentences.
+// Words that count as used: met about once in a million words of the
+// frequency list, named by the sense counts, or met a few times in the
+// example sentences.
 constexpr long kUsedInExamples = 3;
+constexpr long kUsedSpoken = 50;
+// The commonest words: about the 5,000 most used of the frequency list.
+constexpr long kCommonSpoken = 400;
+constexpr size_t kCommonSenses = 5;
+constexpr long kCommonSynonyms = 5000;
 bool Used(const Draft& d) {
-  return d.frequency > 0 || d.uses >= kUsedInExamples;
+  return d.spoken >= kUsedSpoken || d.frequency > 0 || d.uses >= kUsedInExamples;
 }
 
 // How often each word (lower case, letters only) occurs in the example
@@ -668,6 +676,7 @@ class EntryBuilder {
   // The extended-text stages, each over the words most used first.
   bool Raise(size_t i, const TextLevel& level);
   bool ShareBaseText(Draft& d, size_t senses);
+  void TextsForCommonWords();
   void TextsForLeadingSenses();
   void TextsForReadingFirsts();
   void TextsForReadings();
@@ -1091,6 +1100,23 @@ bool EntryBuilder::ShareBaseText(Draft& d, size_t senses) {
   return true;
 }
 
+// Then the words people use most (the 5,000 or so commonest of the
+// frequency list) whose explanation is cut get a text with their first
+// senses, the most used words first: the first three of their own and the
+// first of each reading, and at least the first kCommonSenses; the 700
+// or so most used with their synonyms where there is room.
+void EntryBuilder::TextsForCommonWords() {
+  for (size_t i : byUse_) {
+    Draft& d = drafts_[i];
+    if (d.spoken < kCommonSpoken) break;
+    if (d.fitted.complete || d.order.empty()) continue;
+    const size_t senses = std::min(
+        d.order.size(), std::max(kCommonSenses, d.leadingSenses + d.readingFirsts));
+    if (d.spoken < kCommonSynonyms || !Raise(i, {senses, true, 0}))
+      Raise(i, {senses, false, 0});
+  }
+}
+
 // First the first three senses of the most used words (those the sense
 // counts or the example sentences name), where their explanation does not
 // show them whole.
@@ -1175,6 +1201,11 @@ void EntryBuilder::TextsWithExamples() {
 // stages above; the most used words come first in each stage.
 void EntryBuilder::AssignExtendedTexts() {
   if (!options_.extendedTexts) return;
+  if (options_.frequencies != nullptr)
+    for (Draft& d : drafts_) {
+      auto it = options_.frequencies->find(Lower(d.head));
+      if (it != options_.frequencies->end()) d.spoken = it->second;
+    }
   sections_.assign(26, LetterSection(options_.maxLetterSection));
   for (size_t i = 0; i < drafts_.size(); ++i)
     if (LetterOf(drafts_[i].head) >= 0) byUse_.push_back(i);
@@ -1182,6 +1213,7 @@ void EntryBuilder::AssignExtendedTexts() {
     return MoreUsed(drafts_[a], drafts_[b]);
   });
   TextsForLeadingSenses();
+  TextsForCommonWords();
   TextsForReadingFirsts();
   TextsForReadings();
   TextsWithSynonyms();

@@ -14,8 +14,9 @@
 //   naming its base word and showing the base word's leading senses;
 //   forms the rules reduce rightly get none, and a form whose base word
 //   the data lacks is left out;
-// - extended texts, within each letter's section: first the first three
-//   senses of the most used words, then the base word's text of forms,
+// - extended texts, within each letter's section, the words people use
+//   most (the frequency list, then WordNet's sense counts) first: first
+//   the first three senses of the most used words, then the base word's text of forms,
 //   then synonyms, then every sense, then examples;
 // - where the entries of one key do not fit one block, the explanations of
 //   its least used entries are shortened first until they do; every lemma
@@ -30,6 +31,7 @@
 #include "importer/core_english.h"
 #include "importer/phonetics.h"
 #include "importer/rule_check.h"
+#include "importer/word_frequency.h"
 #include "importer/wordnet_source.h"
 #include "writer/dict_writer.h"
 
@@ -44,6 +46,9 @@ struct BuildOptions {
   // The everyday words of the core English source: their groups come
   // first, WordNet's senses of the same spelling after them.
   const std::vector<CoreEntry>* everyday = nullptr;
+  // How often people use each word: extended texts go to the words used
+  // most first.
+  const WordFrequencies* frequencies = nullptr;
 };
 
 struct ShortenedKey {

@@ -1,9 +1,11 @@
 // lexora-wordnet: builds the default dictionary from the WordNet 3.0
 // database and the CMU pronouncing dictionary.
 //
-//   lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE] -o OUT.dic
+//   lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE]
+//                  [--frequency LIST] -o OUT.dic
 //
-// SOURCE holds the everyday words WordNet lacks (data/core-english.src).
+// SOURCE holds the everyday words WordNet lacks (data/core-english.src),
+// LIST how often words are used (data/frequency/subtlex-us.tsv).
 // Writes a kind-1 dictionary in code page 1252 (the texts are ASCII) and
 // reports on standard output what had to be shortened to fit the format.
 // Exit status: 0 written, 1 the data cannot be stored, 2 usage error or an
@@ -19,6 +21,7 @@
 #include "importer/dictionary_builder.h"
 #include "importer/phonetics.h"
 #include "importer/rule_check.h"
+#include "importer/word_frequency.h"
 #include "importer/wordnet_source.h"
 #include "format/format.h"
 #include "writer/dict_writer.h"
@@ -57,13 +60,15 @@ int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "lexora-wordnet: %s\n", message);
   std::fprintf(stderr,
                "usage: lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE]\n"
-               "                      -o OUT.dic\n"
                "  DIR      WordNet 3.0 database (data.noun, index.noun, ...,\n"
                "           *.exc, cntlist.rev)\n"
                "  LEXICON  CMU pronouncing dictionary in lexicon form\n"
                "           (lines like (\"word\" nil (((w er d) 1))))\n"
+               "                      [--frequency LIST] -o OUT.dic\n"
                "  SOURCE   the everyday words, in the dictionary source format\n"
-               "           (data/core-english.src)\n");
+               "           (data/core-english.src)\n"
+               "  LIST     word frequencies, WORD<TAB>COUNT a line\n"
+               "           (data/frequency/subtlex-us.tsv)\n");
   return 2;
 }
 
@@ -71,7 +76,7 @@ int Usage(const char* message) {
 
 int main(int argc, char** argv) {
   using namespace lexora;
-  std::string wordnetDir, cmuPath, corePath, outPath;
+  std::string wordnetDir, cmuPath, corePath, frequencyPath, outPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") return Usage(nullptr), 0;
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     if (a == "--wordnet") wordnetDir = argv[++i];
     else if (a == "--cmu") cmuPath = argv[++i];
     else if (a == "--core") corePath = argv[++i];
+    else if (a == "--frequency") frequencyPath = argv[++i];
     else if (a == "-o") outPath = argv[++i];
     else return Usage(("unknown argument " + a).c_str());
   }
@@ -102,8 +108,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 2;
   }
+  wordnet::WordFrequencies frequencies;
+  if (!frequencyPath.empty() &&
+      !wordnet::LoadWordFrequencies(frequencyPath, &frequencies, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
   wordnet::BuildOptions buildOptions;
   buildOptions.everyday = &everyday;
+  buildOptions.frequencies = &frequencies;
   std::vector<WriterEntry> entries;
   wordnet::BuildReport report;
   std::vector<wordnet::CheckedForm> reduced;

@@ -512,12 +512,118 @@ def figures(args):
             print(line)
 
 
+# --- The words people use most ---------------------------------------------
+
+FREQUENCY = os.path.join(ROOT, "data", "frequency", "subtlex-us.tsv")
+
+# Tokens of the frequency list that are no words: the parts of contractions
+# split at the apostrophe (don't gives "don" and "t"), and the subtitles'
+# misreadings of capital I as l (ln, ls: In, Is; Weli, Teli, Helio: Well,
+# Tell, Hello).
+FRAGMENTS = set("""s t m d ll re ve don didn doesn isn wasn aren couldn wouldn
+    haven hasn shouldn weren hadn ain mustn needn c y o""".split())
+# What is left of ordinal numbers written in figures (3rd, 21st).
+FRAGMENTS |= {"rd", "th", "nd"}
+MISREAD = {"ln", "ls", "lt", "ld", "lf", "Weli", "Teli", "Helio", "Tha"}
+
+# What an everyday word answered with a reading of another kind shows first.
+NOT_EVERYDAY = re.compile(
+    r"\b(element|a state in|United Nations agency|associate degree|information network)\b")
+
+
+def read_frequency(path, n):
+    with open(path, encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f]
+    return [(w, int(c)) for w, c in rows[:n]]
+
+
+def common(args):
+    """Figures on the most frequent words of the frequency list."""
+    senses, counts, exceptions = load_wordnet(args.wordnet)
+    core = load_core(CORE)
+    core_folded = {h.lower() for h in core}
+    forms = collections.defaultdict(set)  # form -> base words
+    for form, bases, pos in exceptions:
+        for b in bases:
+            forms[form.replace("_", " ")].add(b.replace("_", " "))
+    for lemma, by_pos in senses.items():
+        if not re.fullmatch(r"[a-z]+", lemma):
+            continue
+        for pos in by_pos:
+            for form, _ in regular_forms(lemma, pos):
+                forms[form].add(lemma)
+    rows = read_frequency(args.frequency, max(args.top))
+    words = [w for w, _ in rows]
+    a0 = look_up(args, words, 0)
+    a2 = look_up(args, words, 2)
+    print(f"dictionary: {args.dict or 'default'}; words: {args.frequency}")
+
+    def is_name(w):
+        # Written with a capital in the list, and in lower case neither in
+        # WordNet nor in the core source: a name (John, Charlie).
+        return w[0].isupper() and w.lower() not in core_folded and not any(
+            any(v) for v in LOWER_CASE.get(w.lower(), {}).values()) and w != "I"
+
+    for top in args.top:
+        chosen = rows[:top]
+        total_count = sum(c for _, c in chosen)
+        fragments = [w for w, _ in chosen if w in FRAGMENTS]
+        misread = [w for w, _ in chosen if w in MISREAD]
+        names = [w for w, _ in chosen if w not in FRAGMENTS and w not in MISREAD and is_name(w)]
+        measured = [(w, c) for w, c in chosen
+                    if w not in FRAGMENTS and w not in MISREAD and w not in names]
+        print(f"top {top}: {len(measured)} words measured; left out: {len(fragments)} parts of"
+              f" contractions, {len(misread)} misread tokens, {len(names)} names")
+        answered = [w for w, _ in measured
+                    if all(a[w]["match"] in ("exact", "case", "inflected") for a in (a0, a2))]
+        missing = [w for w, _ in measured if w not in answered]
+        print(f"  answered exact, case or inflected (flags 0 and 2): {len(answered)};"
+              f" not: {len(missing)}")
+        if args.verbose:
+            print("   ", missing[:80])
+        names_found = [w for w in names if a2[w]["match"] != "none" and a2[w]["match"] != "nearest"]
+        print(f"  names answered (flag 2): {len(names_found)} of {len(names)}")
+
+        def first_reading_other(w):
+            a = a2[w]
+            if a["match"] not in ("exact", "case", "inflected"):
+                return False
+            if w == w.lower() and a["title"] != a["title"].lower():
+                return True
+            first = a["explain"].split(";")[0]
+            return NOT_EVERYDAY.search(first) is not None
+        other = [w for w, _ in measured if first_reading_other(w)]
+        print(f"  answered first with an abbreviation, element, state or agency (flag 2,"
+              f" to review): {len(other)}")
+        if args.verbose:
+            print("   ", [(w, a2[w]["title"]) for w in other[:60]])
+        inflected = [(w, c) for w, c in measured if a2[w]["match"] == "inflected"]
+        wrong = [(w, c) for w, c in inflected
+                 if a2[w]["title"].lower() not in {b.lower() for b in forms.get(w.lower(), ())}]
+        print(f"  answered \"inflected\" (flag 2): {len(inflected)}; on a wrong base word:"
+              f" {len(wrong)} ({100.0 * sum(c for _, c in wrong) / max(1, sum(c for _, c in inflected)):.1f}%"
+              f" of their occurrences)")
+        if args.verbose:
+            print("   ", [(w, a2[w]["title"]) for w, _ in wrong[:60]])
+        found = [w for w in answered]
+        cut = [w for w in found if "..." in a2[w]["explain"]]
+        cut_text = [w for w in cut if a2[w]["extended"]]
+        print(f"  found and cut (\"...\"): {len(cut)}; with an extended text: {len(cut_text)}"
+              f" ({100.0 * len(cut_text) / max(1, len(cut)):.1f}%)")
+        if args.verbose:
+            print("   ", [w for w in cut if w not in cut_text][:60])
+        phonetic = [w for w in found if a2[w]["phonetic"]]
+        print(f"  found with a phonetic text: {len(phonetic)} of {len(found)}")
+        del total_count
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="command", required=True)
     s = sub.add_parser("sets")
     f = sub.add_parser("figures")
-    for p in (s, f):
+    c = sub.add_parser("common")
+    for p in (s, f, c):
         p.add_argument("--wordnet", default="/usr/share/wordnet")
         p.add_argument("--cmu", default="/usr/share/festival/dicts/cmu/cmudict-0.4.out")
     s.add_argument("-o", default=os.path.join(ROOT, "docs", "default-dictionary"))
@@ -525,9 +631,16 @@ def main():
     f.add_argument("--dict", default=os.path.join(ROOT, "build", "bin", "dmlex.dic"))
     f.add_argument("--sets", default=os.path.join(ROOT, "docs", "default-dictionary"))
     f.add_argument("-v", "--verbose", action="store_true")
+    c.add_argument("--lexora", default=os.path.join(ROOT, "build", "bin", "lexora"))
+    c.add_argument("--dict", default=os.path.join(ROOT, "build", "bin", "dmlex.dic"))
+    c.add_argument("--frequency", default=FREQUENCY)
+    c.add_argument("--top", type=int, nargs="+", default=[1000, 5000])
+    c.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
     if args.command == "sets":
         make_sets(args)
+    elif args.command == "common":
+        common(args)
     else:
         figures(args)
 
