@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 2;
   }
+  phonetics.AddSoundsByPartOfSpeech();
   std::vector<wordnet::CoreEntry> everyday;
   if (!corePath.empty() && !wordnet::LoadCoreEnglish(corePath, &everyday, &error)) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());

@@ -48,6 +48,10 @@ class Pronunciations {
   std::string Find(const std::string& headWord, size_t maxLength,
                    SoundOf pos = SoundOf::kAny) const;
 
+  // Adds the sounds by part of speech of the common words spelled alike
+  // that the CMU data give one sound for (present-tense read 'rid).
+  void AddSoundsByPartOfSpeech();
+
   // Whether the lexicon holds the word (case ignored).
   bool Knows(const std::string& word) const;
 

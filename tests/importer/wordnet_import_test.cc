@@ -127,6 +127,18 @@ TEST(PhoneticsTest, ChoosesTheSoundOfThePartOfSpeech) {
   EXPECT_FALSE(p.Knows("led"));
 }
 
+TEST(PhoneticsTest, KnowsTheSoundsByPartOfSpeechTheLexiconLacks) {
+  Pronunciations p;
+  p.Add("read", "'rEd");
+  p.Add("close", "'kloUs", "n");
+  p.AddSoundsByPartOfSpeech();
+  EXPECT_EQ(p.Find("read", 63, SoundOf::kVerb), "'rid");
+  EXPECT_EQ(p.Find("read", 63, SoundOf::kAny), "'rEd");
+  // Only words the lexicon knows; its own tags keep their sound.
+  EXPECT_FALSE(p.Knows("bow"));
+  EXPECT_EQ(p.Find("close", 63, SoundOf::kNoun), "'kloUs");
+}
+
 TEST(PhoneticsTest, ComposesHeadWordsOfSeveralWords) {
   Pronunciations p;
   p.Add("hot", "'hAt");
