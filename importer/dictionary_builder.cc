@@ -928,13 +928,8 @@ void EntryBuilder::AttachReadingsToLemmas() {
 void EntryBuilder::FitLemmas() {
   for (size_t i = 0; i < lemmaCount_; ++i) {
     Draft& d = drafts_[i];
-    // A lemma that leads with a reading of another word sounds as the
-    // form does: the lexicon's sound for any part of speech (wound, the
-    // past tense of wind, not the injury).
     if (!d.everyday || d.phonetic.empty())
-      d.phonetic = phonetics_.Find(
-          d.head, options_.maxPhonetic,
-          d.groups[0].lead.empty() ? SoundFor(d.groups[0].pos) : SoundOf::kAny);
+      d.phonetic = phonetics_.Find(d.head, options_.maxPhonetic, SoundFor(d.groups[0].pos));
     d.fitted = FitGroups(d.groups, GroupRoom(d, true), kVisibleExplanation);
   }
 }

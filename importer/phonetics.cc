@@ -131,7 +131,7 @@ void Pronunciations::AddSoundsByPartOfSpeech() {
     const char* notation;
   } kSounds[] = {
       {"read", "v", "'rid"},     {"read", "n", "'rid"},
-      {"wound", "n", "'wund"},   {"wound", "v", "'wund"},
+      {"wound", "n", "'wund"},  // the verb's sound is the past of wind
       {"bow", "n", "'boU"},      {"bow", "v", "'baU"},
       {"sow", "n", "'saU"},      {"sow", "v", "'soU"},
       {"bass", "n", "'beIs"},    {"bass", "j", "'beIs"},
