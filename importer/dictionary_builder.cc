@@ -120,11 +120,14 @@ std::string Clean(const std::string& s) {
   return out;
 }
 
-// The first n bytes of t, ended at a word boundary when one is near.
+// At most the first n bytes of t, ended at a word boundary; only a first
+// word longer than n is cut inside.
 std::string CutAtWord(const std::string& t, size_t n) {
   if (n >= t.size()) return t;
-  size_t space = t.rfind(' ', n);
-  if (space != std::string::npos && space >= n / 2) n = space;
+  if (t[n] != ' ') {
+    const size_t space = t.rfind(' ', n);
+    if (space != std::string::npos && space > 0) n = space;
+  }
   std::string s = t.substr(0, n);
   while (!s.empty() && (s.back() == ' ' || s.back() == ',')) s.pop_back();
   return s;
@@ -719,6 +722,10 @@ void EntryBuilder::AddLemmas() {
   std::map<std::string, size_t> everydayHead;  // as written -> draft
   if (options_.everyday != nullptr)
     for (const CoreEntry& e : *options_.everyday) {
+      if (e.head.size() > options_.maxTitle) {
+        report_->tooLong.push_back(e.head);
+        continue;
+      }
       Draft d;
       d.head = e.head;
       d.lemma = true;
@@ -740,6 +747,12 @@ void EntryBuilder::AddLemmas() {
       }
     }
   for (const Lemma& lemma : data_.lemmas) {
+    // A head word that a host's title would show cut is left out: a reader
+    // would take the cut title for the word.
+    if (lemma.word.size() > options_.maxTitle) {
+      report_->tooLong.push_back(lemma.word);
+      continue;
+    }
     // WordNet's senses of an everyday word follow its own.
     auto same = everydayHead.find(lemma.word);
     if (same != everydayHead.end()) {

@@ -39,6 +39,7 @@ namespace lexora::wordnet {
 
 struct BuildOptions {
   bool extendedTexts = true;    // kind-1 file: give out extended texts
+  size_t maxTitle = 63;         // what a host's title shows of a head word
   size_t maxPhonetic = 63;      // what a host's phonetic field shows
   size_t maxBlock = 131071;     // the entries of one key share one block
   size_t maxLetterSection = 65535;
@@ -73,6 +74,8 @@ struct BuildReport {
   size_t sharedTexts = 0;       // of them, sharing another entry's text
   size_t extendedBytes[26] = {};
   std::vector<ShortenedKey> shortenedKeys;
+  // Head words longer than a host's title shows, left out.
+  std::vector<std::string> tooLong;
 };
 
 // What an irregular form is of its base: "plural of", "past tense of", ...

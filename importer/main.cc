@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
               "base word is missing left out\n",
               report.formsChecked, report.ruleRounds, reduced.size(),
               report.formsWithoutBase);
+  for (const std::string& head : report.tooLong)
+    std::printf("  left out, longer than a title shows (%zu bytes): %s\n",
+                wordnet::BuildOptions().maxTitle, head.c_str());
   for (const wordnet::ShortenedKey& k : report.shortenedKeys) {
     std::printf("  key '%s': %zu entries share one block; the explanations "
                 "of %zu, used %ld times or less, were cut (to %zu bytes of "

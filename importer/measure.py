@@ -617,13 +617,112 @@ def common(args):
         del total_count
 
 
+# --- Faults over the whole dictionary ----------------------------------------
+
+READING = re.compile(r"^(n|v|adj|adv)\.(also: )?((?:past tense|past participle|present participle|"
+                     r"third person singular|present tense|plural|comparative|superlative)"
+                     r"(?: and past participle| or past participle)?) of (.+?)(: (.*))?$")
+POS_OF_KIND = {"plural": "n", "comparative": "adj adv", "superlative": "adj adv"}
+TITLE_ROOM = 63  # what a host's title shows of a head word
+
+
+def read_dump(args):
+    """(head word, sense groups as "abbr.text", extended text) of every
+    entry, from `lexora dump`."""
+    dump = subprocess.run([args.lexora, "dump", args.dict], capture_output=True, text=True,
+                          encoding="cp1252", errors="replace")
+    if dump.returncode != 0:
+        sys.exit(f"measure: lexora dump {args.dict} failed: {dump.stderr}")
+    entries, head = [], None
+    for line in dump.stdout.splitlines():
+        if not line or line.startswith(("#", "%")):
+            continue
+        if not line[0].isspace():
+            head = [line, [], []]
+            entries.append(head)
+        elif line.startswith("  = ") or line == "  =":
+            head[2].append(line[4:])
+        elif re.match(r"  [a-z]+\. ", line):
+            abbr, _, text = line[2:].partition(" ")
+            head[1].append(abbr + text)
+    return [(h, e, "\n".join(x)) for h, e, x in entries]
+
+
+def faults(args):
+    """Counts what no entry of the dictionary should show."""
+    senses, counts, exceptions = load_wordnet(args.wordnet)
+    irregular = {(form.replace("_", " "), b.replace("_", " "))
+                 for form, bases, _ in exceptions for b in bases}
+    vocabulary = set()
+    for lemma, by_pos in senses.items():
+        vocabulary.update(re.findall(r"[A-Za-z]+", lemma))
+        for group in by_pos.values():
+            for d in group:
+                vocabulary.update(re.findall(r"[A-Za-z]+", d))
+    for head in load_core(CORE):
+        vocabulary.update(re.findall(r"[A-Za-z]+", head))
+        for d in load_core(CORE)[head]:
+            vocabulary.update(re.findall(r"[A-Za-z]+", d))
+    entries = read_dump(args)
+    found = collections.defaultdict(list)
+
+    for head, groups, extended in entries:
+        explain = ";".join(groups)
+        for g in groups:
+            m = READING.match(g)
+            if m:
+                pos, kind, base, rest = m.group(1), m.group(3), m.group(4), m.group(6) or ""
+                base = re.sub(r" \.\.\.$|\.\.\.$", "", base)
+                wanted = POS_OF_KIND.get(kind.split()[0], "v")
+                if pos not in wanted.split():
+                    found["form readings of the wrong part of speech"].append(head)
+                first = re.sub(r"^1\. ", "", rest).split(" 2. ")[0]
+                first = re.sub(r" ?\.\.\.$", "", first)
+                key = base.replace(" ", "_").lower()
+                wn_pos = {"n": "noun", "v": "verb", "adj": "adj", "adv": "adv"}[pos]
+                allowed = form_senses(base, wn_pos, head, senses)
+                def norm(t):
+                    return re.sub(r"[^a-z]", "", t.lower())[:24]
+                if first and key in senses and allowed and not any(
+                        norm(a).startswith(norm(first)) for a in allowed):
+                    found["form readings with the senses of a word in other capitals"].append(head)
+                if kind.split()[0] in ("comparative", "superlative") and (head, base) not in irregular:
+                    own = senses.get(head.replace(" ", "_").lower(), {})
+                    if own.get("noun") or own.get("verb"):
+                        found["comparative readings of words that are nouns or verbs"].append(head)
+            # A cut inside a word: the letters before "..." are no word.
+            for cut in re.finditer(r"([A-Za-z]+)\.\.\.", g):
+                if cut.group(1) not in vocabulary:
+                    found["explanations cut inside a word"].append(f"{head}: {cut.group(0)}")
+        text = explain + "\n" + extended
+        if re.search(r"(,|^|\)) ?- ?[A-Z][A-Za-z.]*( [A-Z][A-Za-z.]*)*\s*(;|$|\n)", text, re.M):
+            found["dangling credits"].append(head)
+        if "`" in text:
+            found["backquotes"].append(head)
+        if re.search(r"\(\s*\)|\bas +rather than\b|  rather than", text):
+            found["holes left by removed quotations"].append(head)
+        if len(head.encode("cp1252", errors="replace")) > TITLE_ROOM:
+            found["head words longer than a title shows"].append(head)
+    print(f"dictionary: {args.dict}: {len(entries)} entries")
+    for what in ("form readings of the wrong part of speech",
+                 "form readings with the senses of a word in other capitals",
+                 "comparative readings of words that are nouns or verbs",
+                 "dangling credits", "backquotes", "holes left by removed quotations",
+                 "head words longer than a title shows", "explanations cut inside a word"):
+        print(f"{what}: {len(found[what])}")
+        if args.verbose and found[what]:
+            print("   ", found[what][:20])
+    return 0 if not any(found.values()) else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="command", required=True)
     s = sub.add_parser("sets")
     f = sub.add_parser("figures")
     c = sub.add_parser("common")
-    for p in (s, f, c):
+    x = sub.add_parser("faults")
+    for p in (s, f, c, x):
         p.add_argument("--wordnet", default="/usr/share/wordnet")
         p.add_argument("--cmu", default="/usr/share/festival/dicts/cmu/cmudict-0.4.out")
     s.add_argument("-o", default=os.path.join(ROOT, "docs", "default-dictionary"))
@@ -636,11 +735,16 @@ def main():
     c.add_argument("--frequency", default=FREQUENCY)
     c.add_argument("--top", type=int, nargs="+", default=[1000, 5000])
     c.add_argument("-v", "--verbose", action="store_true")
+    x.add_argument("--lexora", default=os.path.join(ROOT, "build", "bin", "lexora"))
+    x.add_argument("--dict", default=os.path.join(ROOT, "build", "bin", "dmlex.dic"))
+    x.add_argument("-v", "--verbose", action="store_true")
     args = parser.parse_args()
     if args.command == "sets":
         make_sets(args)
     elif args.command == "common":
         common(args)
+    elif args.command == "faults":
+        sys.exit(faults(args))
     else:
         figures(args)
 
