@@ -786,7 +786,8 @@ void EntryBuilder::AddLemmas() {
     drafts_.push_back(std::move(d));
     lemmaOf_.push_back(&lemma);
   }
-  report_->lemmaEntries = drafts_.size();
+  report_->everydayEntries = everydayHead.size();
+  report_->lemmaEntries = drafts_.size() - everydayHead.size();
   lemmaCount_ = drafts_.size();
 }
 

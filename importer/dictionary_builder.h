@@ -62,7 +62,9 @@ struct ShortenedKey {
 };
 
 struct BuildReport {
-  size_t lemmaEntries = 0;
+  size_t everydayEntries = 0;   // of the core English source (with WordNet's
+                                // senses of the same spelling)
+  size_t lemmaEntries = 0;      // WordNet lemmas of their own
   size_t formEntries = 0;       // entries of inflected forms
   size_t irregularEntries = 0;  // of them, forms from the exception lists
   size_t alsoReadings = 0;      // lemmas that are also a form of another

@@ -168,10 +168,11 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(
                        std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%s: %zu bytes, %zu entries (%zu lemmas, %zu forms of which %zu "
-              "irregular), %zu lemmas that are forms too, %zu with a phonetic "
-              "text, %zu with an extended text (%zu sharing one); %.1f s\n",
-              outPath.c_str(), bytes.size(), entries.size(),
+  std::printf("%s: %zu bytes, %zu entries (%zu everyday words, %zu lemmas, "
+              "%zu forms of which %zu irregular), %zu lemmas that are forms too, "
+              "%zu with a phonetic text, %zu with an extended text (%zu sharing "
+              "one); %.1f s\n",
+              outPath.c_str(), bytes.size(), entries.size(), report.everydayEntries,
               report.lemmaEntries, report.formEntries, report.irregularEntries,
               report.alsoReadings, report.withPhonetic, report.extendedTexts,
               report.sharedTexts, seconds);
