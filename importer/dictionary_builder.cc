@@ -39,6 +39,9 @@ struct Group {
   // prep., aux. ... (pos then tells which WordNet part of speech a form
   // of the word would point at).
   unsigned char marker = 0;
+  // How many of the senses, at the front, are an everyday word's own;
+  // WordNet's senses of the part of speech follow them in the same group.
+  size_t everydaySenses = 0;
   // What the group is of another word ("past tense of see"); empty for a
   // word's own senses.
   std::string lead;
@@ -509,6 +512,8 @@ std::vector<Group> EverydayGroups(const CoreEntry& e) {
   for (const CoreGroup& c : e.groups) {
     Group g;
     g.marker = c.marker;
+    for (int p = 0; p < kPartsOfSpeech; ++p)
+      if (kMarker[p] == c.marker) g.marker = 0;  // n. v. adj. adv.
     // The WordNet part of speech nearest to the marker.
     switch (c.marker) {
       case 2: case 5: case 6: case 11: g.pos = kVerb; break;  // v. vi. vt. aux.
@@ -522,7 +527,9 @@ std::vector<Group> EverydayGroups(const CoreEntry& e) {
       g.senses.push_back(Clean(sense));
       g.examples.emplace_back();
       g.synonyms.emplace_back();
+      g.lowerCase.push_back(true);
     }
+    g.everydaySenses = g.senses.size();
     groups.push_back(std::move(g));
   }
   return groups;
@@ -532,9 +539,8 @@ std::vector<Group> EverydayGroups(const CoreEntry& e) {
 bool NamesWord(const Draft& d, const std::string& word) {
   const std::string quoted = "\"" + word + "\"";
   for (const Group& g : d.groups)
-    if (g.marker != 0)
-      for (const std::string& s : g.senses)
-        if (s.find(quoted) != std::string::npos) return true;
+    for (size_t i = 0; i < g.everydaySenses; ++i)
+      if (g.senses[i].find(quoted) != std::string::npos) return true;
   return false;
 }
 
@@ -568,13 +574,15 @@ bool ReadingGroup(const Reading& r, const Draft& base, const std::string& form,
       break;
     }
   if (own == nullptr) return false;
+  // WordNet's senses: those after the everyday word's own.
+  const size_t from = own->everydaySenses;
   bool lower = !HasCapital(form);
-  if (lower && std::find(own->lowerCase.begin(), own->lowerCase.end(), true) ==
-                   own->lowerCase.end())
+  if (lower && std::find(own->lowerCase.begin() + static_cast<long>(from),
+                         own->lowerCase.end(), true) == own->lowerCase.end())
     lower = false;
   Group g;
   g.pos = r.pos;
-  for (size_t i = 0; i < own->senses.size(); ++i) {
+  for (size_t i = from; i < own->senses.size(); ++i) {
     if (lower && !own->lowerCase[i]) continue;
     g.senses.push_back(own->senses[i]);
     g.examples.push_back(own->examples[i]);
@@ -761,9 +769,29 @@ void EntryBuilder::AddLemmas() {
       std::stable_sort(order, order + kPartsOfSpeech, [&](int a, int b) {
         return lemma.tagCount[a] > lemma.tagCount[b];
       });
-      for (int p : order)
-        if (!lemma.senses[p].empty())
-          d.groups.push_back(OwnGroup(lemma, static_cast<PartOfSpeech>(p)));
+      // A part of speech the everyday word has too takes WordNet's senses
+      // into the same group, after its own: be "v.1. to exist … 3. have
+      // the quality of being".
+      for (int p : order) {
+        if (lemma.senses[p].empty()) continue;
+        Group wordnet = OwnGroup(lemma, static_cast<PartOfSpeech>(p));
+        Group* mine = nullptr;
+        for (Group& g : d.groups)
+          if (g.marker == 0 && g.pos == p && g.everydaySenses == g.senses.size())
+            mine = &g;
+        if (mine == nullptr) {
+          d.groups.push_back(std::move(wordnet));
+          continue;
+        }
+        auto append = [](auto& to, auto& from) {
+          to.insert(to.end(), from.begin(), from.end());
+        };
+        append(mine->senses, wordnet.senses);
+        append(mine->examples, wordnet.examples);
+        append(mine->synonyms, wordnet.synonyms);
+        append(mine->lowerCase, wordnet.lowerCase);
+        mine->weight = wordnet.weight;
+      }
       d.frequency = lemma.TotalTagCount();
       lemmaOf_[same->second] = &lemma;
       continue;
@@ -957,7 +985,7 @@ bool EntryBuilder::ShowsFirstSense(const std::string& form, const Reading& r) co
   size_t chosen = base.groups.size();
   for (size_t g = 0; g < base.groups.size(); ++g)
     if (base.groups[g].lead.empty() && base.groups[g].marker == 0 &&
-        base.groups[g].pos == r.pos) {
+        base.groups[g].pos == r.pos && !base.groups[g].senses.empty()) {
       chosen = g;
       break;
     }

@@ -639,6 +639,7 @@ TEST(BuildEntriesTest, EverydayWordsComeFirstAndOtherCapitalsStayApart) {
       MakeWord("can", {{kNoun, "a metal container"}, {kVerb, "preserve in a can"}}, 9),
       MakeWord("do", {{kVerb, "carry out"}}, 50),
       MakeWord("use", {{kVerb, "put into service"}}, 20),
+      MakeWord("there", {{kAdverb, "in or at that place"}}, 30),
   };
   data.irregular = {{"does", kVerb, {"do"}}};
   std::string error;
@@ -647,6 +648,7 @@ TEST(BuildEntriesTest, EverydayWordsComeFirstAndOtherCapitalsStayApart) {
                                "can\n  aux. be able to\n\n"
                                "does\n  aux. the form of \"do\" with he\n\n"
                                "used\n  aux. with \"to\": did in the past\n\n"
+                               "there\n  adv. to that place\n  pron. as a subject\n\n"
                                "don't\n  aux. do not\n",
                                &everyday, &error));
   BuildOptions options;
@@ -669,6 +671,9 @@ TEST(BuildEntriesTest, EverydayWordsComeFirstAndOtherCapitalsStayApart) {
   // WordNet's senses of the same spelling follow the everyday ones.
   EXPECT_EQ(entries[at("can")].text,
             "\x0b" "be able to\x01" "a metal container\x02preserve in a can");
+  // A part of speech both have is one group, the everyday senses first.
+  EXPECT_EQ(entries[at("there")].text,
+            "\x12" "1. to that place 2. in or at that place\x0f" "as a subject");
   // An everyday word that names its base word takes no reading of it;
   // other readings follow its own senses.
   EXPECT_EQ(entries[at("does")].text, "\x0bthe form of \"do\" with he");
