@@ -1145,15 +1145,21 @@ bool EntryBuilder::ShareBaseText(Draft& d, size_t senses) {
 // Then the words people use most (the 5,000 or so commonest of the
 // frequency list) whose explanation is cut get a text with their first
 // senses, the most used words first: the first three of their own and the
-// first of each reading, and at least the first kCommonSenses; the 700
+// first of each reading, at least the first kCommonSenses and as many as
+// the explanation shows; the 700
 // or so most used with their synonyms where there is room.
 void EntryBuilder::TextsForCommonWords() {
   for (size_t i : byUse_) {
     Draft& d = drafts_[i];
     if (d.spoken < kCommonSpoken) break;
     if (d.fitted.complete || d.order.empty()) continue;
+    // As many senses as the explanation shows at least, so that the text
+    // that says more never says less.
+    size_t shown = 0;
+    for (size_t t : d.fitted.take) shown += t;
     const size_t senses = std::min(
-        d.order.size(), std::max(kCommonSenses, d.leadingSenses + d.readingFirsts));
+        d.order.size(),
+        std::max({kCommonSenses, d.leadingSenses + d.readingFirsts, shown}));
     if (d.spoken < kCommonSynonyms || !Raise(i, {senses, true, 0}))
       Raise(i, {senses, false, 0});
   }

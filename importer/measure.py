@@ -612,6 +612,18 @@ def common(args):
               f" ({100.0 * len(cut_text) / max(1, len(cut)):.1f}%)")
         if args.verbose:
             print("   ", [w for w in cut if w not in cut_text][:60])
+        def shown_senses(explain):
+            n = 0
+            for seg in segments(explain):
+                numbers = [int(x) for x in re.findall(r"(?:^|[ :.])(\d+)\. ", seg)]
+                n += max(numbers) if numbers else 1
+            return n
+        fewer = [w for w in cut_text if len(re.findall(r"^\d+\. ", a2[w]["extended"], re.M))
+                 < shown_senses(a2[w]["explain"])]
+        print(f"  of those, an extended text with fewer senses than the explanation:"
+              f" {len(fewer)} ({100.0 * len(fewer) / max(1, len(cut_text)):.1f}%)")
+        if args.verbose:
+            print("   ", fewer[:40])
         phonetic = [w for w in found if a2[w]["phonetic"]]
         print(f"  found with a phonetic text: {len(phonetic)} of {len(found)}")
         del total_count
