@@ -11,6 +11,7 @@
 #include "importer/dictionary_builder.h"
 #include "importer/phonetics.h"
 #include "importer/rule_check.h"
+#include "importer/word_frequency.h"
 #include "importer/wordnet_source.h"
 #include "reader/dict_check.h"
 #include "writer/dict_writer.h"
@@ -630,6 +631,23 @@ TEST(CoreEnglishTest, ReadsGroupsAndNamesTheLineOfAFault) {
   }
   EXPECT_FALSE(LoadCoreEnglish("/nonexistent/core.src", &entries, &error));
   EXPECT_NE(error.find("/nonexistent/core.src"), std::string::npos);
+}
+
+TEST(WordFrequencyTest, AddsUpSpellingsAndNamesTheLineOfAFault) {
+  WordFrequencies f;
+  std::string error;
+  ASSERT_TRUE(ParseWordFrequencies("you\t2134713\nWhat\t501965\nwhat\t10\r\n\nI\t7\n", &f,
+                                   &error))
+      << error;
+  EXPECT_EQ(f, (WordFrequencies{{"you", 2134713}, {"what", 501975}, {"i", 7}}));
+  for (const char* bad : {"you\t1\nme 2\n", "you\t1\nme\t\n", "you\t1\n\tx\n",
+                          "you\t1\nme\t12a\n", "you\t1\nme\t9999999999999\n"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseWordFrequencies(bad, &f, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(LoadWordFrequencies("/nonexistent/list.tsv", &f, &error));
+  EXPECT_NE(error.find("/nonexistent/list.tsv"), std::string::npos);
 }
 
 TEST(BuildEntriesTest, EverydayWordsComeFirstAndOtherCapitalsStayApart) {
