@@ -7,10 +7,12 @@
 
 #include "format/format.h"
 #include "tests/util/test_util.h"
-#include "tools/wordnet/dictionary_builder.h"
-#include "tools/wordnet/phonetics.h"
-#include "tools/wordnet/rule_check.h"
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/core_english.h"
+#include "importer/dictionary_builder.h"
+#include "importer/phonetics.h"
+#include "importer/rule_check.h"
+#include "importer/word_frequency.h"
+#include "importer/wordnet_source.h"
 #include "reader/dict_check.h"
 #include "writer/dict_writer.h"
 
@@ -30,6 +32,18 @@ TEST(WordNetParseTest, SplitsGlossesIntoDefinitionAndExamples) {
       {"plain definition", "plain definition", {}},
       {"\"only an example\"", "", {"only an example"}},
       {"unclosed; \"example", "unclosed", {"example"}},
+      // A quotation's source stays with it, not behind the definition.
+      {"fair; \"a just and lasting peace\"- A.Lincoln; \"a just cause\"",
+       "fair", {"a just and lasting peace (A.Lincoln)", "a just cause"}},
+      {"awe; \"the awesome whale\" - Melville", "awe", {"the awesome whale (Melville)"}},
+      {"fully; \"well-done beef\", \"well-satisfied customers\"; \"x\"", "fully",
+       {"well-done beef", "well-satisfied customers", "x"}},
+      // A quoted text inside the definition is part of it.
+      {"part (usually expressed as \"on behalf of\" rather than \"in behalf of\"); \"x\"",
+       "part (usually expressed as \"on behalf of\" rather than \"in behalf of\")", {"x"}},
+      // WordNet's `word' quoting is shown as 'word'.
+      {"often preceded by `as' or `too'; \"`so' it is\"", "often preceded by 'as' or 'too'",
+       {"'so' it is"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gloss);
@@ -112,6 +126,18 @@ TEST(PhoneticsTest, ChoosesTheSoundOfThePartOfSpeech) {
   EXPECT_EQ(p.Find("read", 63, SoundOf::kNoun), "'rid");    // the untagged
   EXPECT_TRUE(p.Knows("LEAD"));
   EXPECT_FALSE(p.Knows("led"));
+}
+
+TEST(PhoneticsTest, KnowsTheSoundsByPartOfSpeechTheLexiconLacks) {
+  Pronunciations p;
+  p.Add("read", "'rEd");
+  p.Add("close", "'kloUs", "n");
+  p.AddSoundsByPartOfSpeech();
+  EXPECT_EQ(p.Find("read", 63, SoundOf::kVerb), "'rid");
+  EXPECT_EQ(p.Find("read", 63, SoundOf::kAny), "'rEd");
+  // Only words the lexicon knows; its own tags keep their sound.
+  EXPECT_FALSE(p.Knows("bow"));
+  EXPECT_EQ(p.Find("close", 63, SoundOf::kNoun), "'kloUs");
 }
 
 TEST(PhoneticsTest, ComposesHeadWordsOfSeveralWords) {
@@ -564,6 +590,171 @@ TEST(LoadWordNetTest, ReadsLemmasSensesCountsAndExceptions) {
 
   EXPECT_FALSE(LoadWordNet(dir.File("missing"), &data, &error));
   EXPECT_NE(error.find("data.noun"), std::string::npos);
+}
+
+TEST(CoreEnglishTest, ReadsGroupsAndNamesTheLineOfAFault) {
+  std::vector<CoreEntry> entries;
+  std::string error;
+  ASSERT_TRUE(ParseCoreEnglish("# everyday words\n\nit\n  /'It/\n  pron. the thing named\n"
+                               "  pron. the subject of \"it rains\"\n  n. a game's chaser\n\n"
+                               "can\n  aux. be able to\n",
+                               &entries, &error))
+      << error;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].head, "it");
+  EXPECT_EQ(entries[0].phonetic, "'It");
+  EXPECT_EQ(entries[0].line, 3);
+  ASSERT_EQ(entries[0].groups.size(), 2u);
+  EXPECT_EQ(entries[0].groups[0].marker, 15);  // pron.
+  EXPECT_EQ(entries[0].groups[0].senses,
+            (std::vector<std::string>{"the thing named", "the subject of \"it rains\""}));
+  EXPECT_EQ(entries[0].groups[1].marker, 1);
+  EXPECT_TRUE(entries[1].phonetic.empty());
+
+  struct Case {
+    const char* source;
+    const char* message;  // what the error must hold
+  } faults[] = {
+      {"it\n  pron. one; two\n", "line 1"},
+      {"\nit\n  pron. one ... two\n", "line 2"},
+      {"it\n  /'It/\n", "line 1: 'it': no sense"},
+      {"it\n  - loose text\n", "line 1: 'it': text outside"},
+      {"it\n  pron. a\n\nit\n  pron. b\n", "line 4: 'it' is entered twice"},
+      {"it\n  pron. a\n  = more\n", "line 1: 'it': no extended text"},
+      {"it\n  zz. a\n", "line 2"},
+  };
+  for (const Case& c : faults) {
+    SCOPED_TRACE(c.source);
+    error.clear();
+    EXPECT_FALSE(ParseCoreEnglish(c.source, &entries, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  EXPECT_FALSE(LoadCoreEnglish("/nonexistent/core.src", &entries, &error));
+  EXPECT_NE(error.find("/nonexistent/core.src"), std::string::npos);
+}
+
+TEST(WordFrequencyTest, AddsUpSpellingsAndNamesTheLineOfAFault) {
+  WordFrequencies f;
+  std::string error;
+  ASSERT_TRUE(ParseWordFrequencies("you\t2134713\nWhat\t501965\nwhat\t10\r\n\nI\t7\n", &f,
+                                   &error))
+      << error;
+  EXPECT_EQ(f, (WordFrequencies{{"you", 2134713}, {"what", 501975}, {"i", 7}}));
+  for (const char* bad : {"you\t1\nme 2\n", "you\t1\nme\t\n", "you\t1\n\tx\n",
+                          "you\t1\nme\t12a\n", "you\t1\nme\t9999999999999\n"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseWordFrequencies(bad, &f, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(LoadWordFrequencies("/nonexistent/list.tsv", &f, &error));
+  EXPECT_NE(error.find("/nonexistent/list.tsv"), std::string::npos);
+}
+
+TEST(BuildEntriesTest, EverydayWordsComeFirstAndOtherCapitalsStayApart) {
+  WordNetData data;
+  data.lemmas = {
+      MakeWord("IT", {{kNoun, "information technology"}}, 5),
+      MakeWord("can", {{kNoun, "a metal container"}, {kVerb, "preserve in a can"}}, 9),
+      MakeWord("do", {{kVerb, "carry out"}}, 50),
+      MakeWord("use", {{kVerb, "put into service"}}, 20),
+      MakeWord("there", {{kAdverb, "in or at that place"}}, 30),
+  };
+  data.irregular = {{"does", kVerb, {"do"}}};
+  std::string error;
+  std::vector<CoreEntry> everyday;
+  ASSERT_TRUE(ParseCoreEnglish("it\n  /'It/\n  pron. the thing named\n\n"
+                               "can\n  aux. be able to\n\n"
+                               "does\n  aux. the form of \"do\" with he\n\n"
+                               "used\n  aux. with \"to\": did in the past\n\n"
+                               "there\n  adv. to that place\n  pron. as a subject\n\n"
+                               "don't\n  aux. do not\n",
+                               &everyday, &error));
+  BuildOptions options;
+  options.everyday = &everyday;
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  ASSERT_TRUE(BuildEntries(data, Pronunciations(), options, nullptr, &entries, &report,
+                           &error));
+  auto at = [&](const std::string& head) {
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].headWord == head) return static_cast<long>(i);
+    return -1L;
+  };
+  // The lower-case everyday word comes before the abbreviation.
+  ASSERT_GE(at("it"), 0);
+  ASSERT_GE(at("IT"), 0);
+  EXPECT_LT(at("it"), at("IT"));
+  EXPECT_EQ(entries[at("it")].text, "\x19'It\x0fthe thing named");
+  EXPECT_EQ(entries[at("IT")].text, "\x01information technology");
+  // WordNet's senses of the same spelling follow the everyday ones.
+  EXPECT_EQ(entries[at("can")].text,
+            "\x0b" "be able to\x01" "a metal container\x02preserve in a can");
+  // A part of speech both have is one group, the everyday senses first.
+  EXPECT_EQ(entries[at("there")].text,
+            "\x12" "1. to that place 2. in or at that place\x0f" "as a subject");
+  // An everyday word that names its base word takes no reading of it;
+  // other readings follow its own senses.
+  EXPECT_EQ(entries[at("does")].text, "\x0bthe form of \"do\" with he");
+  EXPECT_EQ(entries[at("used")].text.find("\x0bwith \"to\": did in the past\x02"
+                                          "also: past tense"), 0u)
+      << entries[at("used")].text;
+  // The typographic apostrophe answers as the typed one does.
+  ASSERT_GE(at("don\x92t"), 0);
+  EXPECT_EQ(entries[at("don\x92t")].text, entries[at("don't")].text);
+}
+
+TEST(BuildEntriesTest, FormReadingsOnlyWhereTheyAreRight) {
+  WordNetData data;
+  Lemma mar = MakeWord("mar", {{kNoun, "the month after February"}, {kNoun, "a flaw"},
+                               {kVerb, "make imperfect"}}, 3);
+  mar.senses[kNoun][0].lowerCase = false;  // written Mar
+  data.lemmas = {
+      MakeWord("Ate", {{kNoun, "goddess of rashness"}}, 1),
+      MakeWord("eat", {{kVerb, "take in food"}}, 60),
+      MakeWord("even", {{kVerb, "make level"}, {kAdverb, "used as an intensive"}}, 2),
+      MakeWord("evening", {{kNoun, "the latter part of the day"}}, 40),
+      MakeWord("live", {{kAdjective, "not dead"}, {kVerb, "be alive"}}, 30),
+      MakeWord("liver", {{kNoun, "a large organ"}}, 10),
+      mar,
+      MakeWord("Mars", {{kNoun, "the fourth planet"}}, 8),
+      MakeWord("may", {{kNoun, "a hawthorn"}}, 1),
+      MakeWord("might", {{kNoun, "physical strength"}}, 4),
+  };
+  data.irregular = {{"ate", kVerb, {"eat"}}, {"might", kVerb, {"may"}}};
+  Pronunciations p;
+  p.Add("liver", "'lIv@r");
+  std::vector<WriterEntry> entries;
+  BuildReport report;
+  std::string error;
+  ASSERT_TRUE(BuildEntries(data, p, BuildOptions(), nullptr, &entries, &report, &error));
+  auto text = [&](const std::string& head) {
+    for (const WriterEntry& e : entries)
+      if (e.headWord == head)
+        return e.text[0] == '\x19' ? e.text.substr(e.text.find_first_of("\x01\x02", 1))
+                                    : e.text;
+    return std::string("(none)");
+  };
+  // A past tense needs verb senses: may has none.
+  EXPECT_EQ(text("might"), "\x01physical strength");
+  // A form reads the base word written in its case (mar, not Mar), and
+  // a lemma in other capitals (Mars) leaves it an entry of its own.
+  EXPECT_EQ(text("mars"),
+            "\x01plural of mar: a flaw\x02third person singular of mar: make imperfect");
+  EXPECT_EQ(text("Mars"), "\x01the fourth planet");
+  // No comparative of a word that is a noun itself.
+  EXPECT_EQ(text("liver"), "\x01" "a large organ");
+  // The word's own senses before a form reading of a less used word.
+  EXPECT_EQ(text("evening"),
+            "\x01the latter part of the day\x02" "also: present participle of even: make level");
+  // A form of a lemma in other capitals gets an entry of its own, first.
+  EXPECT_EQ(text("ate"), "\x02past tense of eat: take in food");
+  EXPECT_EQ(text("Ate"), "\x01goddess of rashness");
+  long ate = -1, Ate = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].headWord == "ate") ate = static_cast<long>(i);
+    if (entries[i].headWord == "Ate") Ate = static_cast<long>(i);
+  }
+  EXPECT_LT(ate, Ate);
 }
 
 }  // namespace

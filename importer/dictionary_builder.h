@@ -1,6 +1,9 @@
 // Turns WordNet lemmas, their pronunciations and the inflected forms of the
 // vocabulary into dictionary entries that fit the file format:
 //
+// - the everyday words WordNet lacks (core_english.h) first: their own
+//   senses, then WordNet's of the same spelling; a WordNet lemma in other
+//   capitals ("IT" beside "it") is an entry of its own, after it;
 // - one entry per lemma: its phonetic text (for the part of speech shown
 //   first), then one sense group per part of speech (the most used first),
 //   the senses in frequency order, each group numbered when it has several;
@@ -11,32 +14,42 @@
 //   naming its base word and showing the base word's leading senses;
 //   forms the rules reduce rightly get none, and a form whose base word
 //   the data lacks is left out;
-// - extended texts, within each letter's section: first the first three
-//   senses of the most used words, then the base word's text of forms,
+// - extended texts, within each letter's section, the words people use
+//   most (the frequency list, then WordNet's sense counts) first: first
+//   the first three senses of the most used words, then the base word's text of forms,
 //   then synonyms, then every sense, then examples;
 // - where the entries of one key do not fit one block, the explanations of
 //   its least used entries are shortened first until they do; every lemma
 //   is kept.
-#ifndef LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
-#define LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
+#ifndef LEXORA_IMPORTER_DICTIONARY_BUILDER_H_
+#define LEXORA_IMPORTER_DICTIONARY_BUILDER_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "tools/wordnet/phonetics.h"
-#include "tools/wordnet/rule_check.h"
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/core_english.h"
+#include "importer/phonetics.h"
+#include "importer/rule_check.h"
+#include "importer/word_frequency.h"
+#include "importer/wordnet_source.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::wordnet {
 
 struct BuildOptions {
   bool extendedTexts = true;    // kind-1 file: give out extended texts
+  size_t maxTitle = 63;         // what a host's title shows of a head word
   size_t maxPhonetic = 63;      // what a host's phonetic field shows
   size_t maxBlock = 131071;     // the entries of one key share one block
   size_t maxLetterSection = 65535;
   bool regularForms = true;     // check the regular inflections too
+  // The everyday words of the core English source: their groups come
+  // first, WordNet's senses of the same spelling after them.
+  const std::vector<CoreEntry>* everyday = nullptr;
+  // How often people use each word: extended texts go to the words used
+  // most first.
+  const WordFrequencies* frequencies = nullptr;
 };
 
 struct ShortenedKey {
@@ -49,7 +62,9 @@ struct ShortenedKey {
 };
 
 struct BuildReport {
-  size_t lemmaEntries = 0;
+  size_t everydayEntries = 0;   // of the core English source (with WordNet's
+                                // senses of the same spelling)
+  size_t lemmaEntries = 0;      // WordNet lemmas of their own
   size_t formEntries = 0;       // entries of inflected forms
   size_t irregularEntries = 0;  // of them, forms from the exception lists
   size_t alsoReadings = 0;      // lemmas that are also a form of another
@@ -61,6 +76,8 @@ struct BuildReport {
   size_t sharedTexts = 0;       // of them, sharing another entry's text
   size_t extendedBytes[26] = {};
   std::vector<ShortenedKey> shortenedKeys;
+  // Head words longer than a host's title shows, left out.
+  std::vector<std::string> tooLong;
 };
 
 // What an irregular form is of its base: "plural of", "past tense of", ...
@@ -94,4 +111,4 @@ bool BuildEntries(const WordNetData& data, const Pronunciations& phonetics,
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_DICTIONARY_BUILDER_H_
+#endif  // LEXORA_IMPORTER_DICTIONARY_BUILDER_H_

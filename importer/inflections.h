@@ -1,14 +1,14 @@
 // The inflected forms of the vocabulary: the regular ones that WordNet's
 // morphology reduces (plurals, -s, -ed, -ing, -er, -est), spelled as
 // English spells them, and what each form is of its base.
-#ifndef LEXORA_TOOLS_WORDNET_INFLECTIONS_H_
-#define LEXORA_TOOLS_WORDNET_INFLECTIONS_H_
+#ifndef LEXORA_IMPORTER_INFLECTIONS_H_
+#define LEXORA_IMPORTER_INFLECTIONS_H_
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/wordnet_source.h"
 
 namespace lexora::wordnet {
 
@@ -49,4 +49,4 @@ Inflection IrregularVerbKind(const std::string& form);
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_INFLECTIONS_H_
+#endif  // LEXORA_IMPORTER_INFLECTIONS_H_

@@ -1,4 +1,4 @@
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/wordnet_source.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,22 +87,67 @@ bool ParseDataLine(const std::string& line, SynsetLine* out) {
   return true;
 }
 
+namespace {
+
+// WordNet quotes words in its definitions as `word'; the dictionary shows
+// 'word'.
+std::string StraightQuotes(std::string s) {
+  for (char& c : s)
+    if (c == '`') c = '\'';
+  return s;
+}
+
+}  // namespace
+
 Sense ParseGloss(const std::string& gloss) {
   Sense sense;
   std::string definition;
   size_t i = 0;
   const size_t n = gloss.size();
+  // Where the last example ended.
+  size_t afterExample = std::string::npos;
+  // Whether only blanks stand between the last ';' (or the start, or a ','
+  // after an example: "well-done beef", "well-satisfied customers") and at.
+  auto startsPart = [&](size_t at) {
+    auto blanksBefore = [&](size_t k) {
+      while (k > 0 && (gloss[k - 1] == ' ' || gloss[k - 1] == '\t')) --k;
+      return k;
+    };
+    const size_t k = blanksBefore(at);
+    if (k == 0 || gloss[k - 1] == ';') return true;
+    return gloss[k - 1] == ',' && blanksBefore(k - 1) == afterExample;
+  };
   while (i < n) {
-    if (gloss[i] == '"') {
+    // A quoted text that opens a part of the gloss is an example; one
+    // inside the definition ("expressed as "on behalf of"") belongs to it.
+    if (gloss[i] == '"' && startsPart(i)) {
       size_t close = gloss.find('"', i + 1);
       if (close == std::string::npos) close = n;
       std::string example = Trim(gloss.substr(i + 1, close - i - 1));
-      if (!example.empty()) sense.examples.push_back(example);
       i = close + 1;
+      afterExample = i;
+      // A quotation may be followed by its source: "..." - Melville.
+      size_t k = i;
+      while (k < n && gloss[k] == ' ') ++k;
+      if (k < n && gloss[k] == '-') {
+        size_t end = gloss.find(';', k);
+        if (end == std::string::npos) end = n;
+        std::string credit = Trim(gloss.substr(k + 1, end - k - 1));
+        if (!credit.empty() && credit.find('"') == std::string::npos) {
+          if (!example.empty()) example += " (" + credit + ")";
+          i = end;
+          afterExample = std::string::npos;
+        }
+      }
+      if (!example.empty()) sense.examples.push_back(StraightQuotes(example));
       continue;
     }
-    size_t next = gloss.find('"', i);
-    if (next == std::string::npos) next = n;
+    size_t next = i;
+    for (;; ++next) {
+      next = gloss.find('"', next);
+      if (next == std::string::npos) next = n;
+      if (next == n || startsPart(next)) break;
+    }
     definition += gloss.substr(i, next - i);
     i = next;
   }
@@ -113,11 +158,12 @@ Sense ParseGloss(const std::string& gloss) {
   std::string part;
   while (std::getline(parts, part, ';')) {
     part = Trim(part);
-    if (part.empty()) continue;
+    // What stood between two examples ("a", "b") is no definition.
+    if (part.find_first_not_of(", ") == std::string::npos) continue;
     if (!cleaned.empty()) cleaned += ", ";
     cleaned += part;
   }
-  sense.definition = cleaned;
+  sense.definition = StraightQuotes(cleaned);
   return sense;
 }
 
@@ -192,6 +238,7 @@ bool LoadWordNet(const std::string& dir, WordNetData* out,
             continue;
           }
           seen = true;
+          sense.lowerCase = w == lemma;
           if (w == lemma) lowerSeen[it->second] = true;
           if (l.word.empty()) l.word = Blanks(w);
         }

@@ -1,8 +1,11 @@
 // lexora-wordnet: builds the default dictionary from the WordNet 3.0
 // database and the CMU pronouncing dictionary.
 //
-//   lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic
+//   lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE]
+//                  [--frequency LIST] -o OUT.dic
 //
+// SOURCE holds the everyday words WordNet lacks (data/core-english.src),
+// LIST how often words are used (data/frequency/subtlex-us.tsv).
 // Writes a kind-1 dictionary in code page 1252 (the texts are ASCII) and
 // reports on standard output what had to be shortened to fit the format.
 // Exit status: 0 written, 1 the data cannot be stored, 2 usage error or an
@@ -14,10 +17,12 @@
 #include <random>
 #include <string>
 
-#include "tools/wordnet/dictionary_builder.h"
-#include "tools/wordnet/phonetics.h"
-#include "tools/wordnet/rule_check.h"
-#include "tools/wordnet/wordnet_source.h"
+#include "importer/core_english.h"
+#include "importer/dictionary_builder.h"
+#include "importer/phonetics.h"
+#include "importer/rule_check.h"
+#include "importer/word_frequency.h"
+#include "importer/wordnet_source.h"
 #include "format/format.h"
 #include "writer/dict_writer.h"
 
@@ -54,11 +59,16 @@ std::string ScratchPath() {
 int Usage(const char* message) {
   if (message != nullptr) std::fprintf(stderr, "lexora-wordnet: %s\n", message);
   std::fprintf(stderr,
-               "usage: lexora-wordnet --wordnet DIR --cmu LEXICON -o OUT.dic\n"
+               "usage: lexora-wordnet --wordnet DIR --cmu LEXICON [--core SOURCE]\n"
                "  DIR      WordNet 3.0 database (data.noun, index.noun, ...,\n"
                "           *.exc, cntlist.rev)\n"
                "  LEXICON  CMU pronouncing dictionary in lexicon form\n"
-               "           (lines like (\"word\" nil (((w er d) 1))))\n");
+               "           (lines like (\"word\" nil (((w er d) 1))))\n"
+               "                      [--frequency LIST] -o OUT.dic\n"
+               "  SOURCE   the everyday words, in the dictionary source format\n"
+               "           (data/core-english.src)\n"
+               "  LIST     word frequencies, WORD<TAB>COUNT a line\n"
+               "           (data/frequency/subtlex-us.tsv)\n");
   return 2;
 }
 
@@ -66,13 +76,15 @@ int Usage(const char* message) {
 
 int main(int argc, char** argv) {
   using namespace lexora;
-  std::string wordnetDir, cmuPath, outPath;
+  std::string wordnetDir, cmuPath, corePath, frequencyPath, outPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") return Usage(nullptr), 0;
     if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
     if (a == "--wordnet") wordnetDir = argv[++i];
     else if (a == "--cmu") cmuPath = argv[++i];
+    else if (a == "--core") corePath = argv[++i];
+    else if (a == "--frequency") frequencyPath = argv[++i];
     else if (a == "-o") outPath = argv[++i];
     else return Usage(("unknown argument " + a).c_str());
   }
@@ -91,13 +103,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 2;
   }
+  phonetics.AddSoundsByPartOfSpeech();
+  std::vector<wordnet::CoreEntry> everyday;
+  if (!corePath.empty() && !wordnet::LoadCoreEnglish(corePath, &everyday, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  wordnet::WordFrequencies frequencies;
+  if (!frequencyPath.empty() &&
+      !wordnet::LoadWordFrequencies(frequencyPath, &frequencies, &error)) {
+    std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
+    return 2;
+  }
+  wordnet::BuildOptions buildOptions;
+  buildOptions.everyday = &everyday;
+  buildOptions.frequencies = &frequencies;
   std::vector<WriterEntry> entries;
   wordnet::BuildReport report;
   std::vector<wordnet::CheckedForm> reduced;
   // The suffix rules are checked on a scratch dictionary of its own in the
   // temporary folder.
   wordnet::ComponentRuleCheck rules(ScratchPath());
-  if (!wordnet::BuildEntries(data, phonetics, wordnet::BuildOptions(), &rules,
+  if (!wordnet::BuildEntries(data, phonetics, buildOptions, &rules,
                              &entries, &report, &reduced, &error)) {
     std::fprintf(stderr, "lexora-wordnet: %s\n", error.c_str());
     return 1;
@@ -141,10 +168,11 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(
                        std::chrono::steady_clock::now() - start).count();
 
-  std::printf("%s: %zu bytes, %zu entries (%zu lemmas, %zu forms of which %zu "
-              "irregular), %zu lemmas that are forms too, %zu with a phonetic "
-              "text, %zu with an extended text (%zu sharing one); %.1f s\n",
-              outPath.c_str(), bytes.size(), entries.size(),
+  std::printf("%s: %zu bytes, %zu entries (%zu everyday words, %zu lemmas, "
+              "%zu forms of which %zu irregular), %zu lemmas that are forms too, "
+              "%zu with a phonetic text, %zu with an extended text (%zu sharing "
+              "one); %.1f s\n",
+              outPath.c_str(), bytes.size(), entries.size(), report.everydayEntries,
               report.lemmaEntries, report.formEntries, report.irregularEntries,
               report.alsoReadings, report.withPhonetic, report.extendedTexts,
               report.sharedTexts, seconds);
@@ -153,6 +181,9 @@ int main(int argc, char** argv) {
               "base word is missing left out\n",
               report.formsChecked, report.ruleRounds, reduced.size(),
               report.formsWithoutBase);
+  for (const std::string& head : report.tooLong)
+    std::printf("  left out, longer than a title shows (%zu bytes): %s\n",
+                wordnet::BuildOptions().maxTitle, head.c_str());
   for (const wordnet::ShortenedKey& k : report.shortenedKeys) {
     std::printf("  key '%s': %zu entries share one block; the explanations "
                 "of %zu, used %ld times or less, were cut (to %zu bytes of "

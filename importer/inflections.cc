@@ -1,4 +1,4 @@
-#include "tools/wordnet/inflections.h"
+#include "importer/inflections.h"
 
 namespace lexora::wordnet {
 

@@ -2,8 +2,8 @@
 // given head words is written to a scratch file, opened with CDictionary
 // and each form is looked up as a host looks it up, through the object's
 // own suffix rules. The answer is the head word the look-up lands on.
-#ifndef LEXORA_TOOLS_WORDNET_RULE_CHECK_H_
-#define LEXORA_TOOLS_WORDNET_RULE_CHECK_H_
+#ifndef LEXORA_IMPORTER_RULE_CHECK_H_
+#define LEXORA_IMPORTER_RULE_CHECK_H_
 
 #include <string>
 #include <vector>
@@ -43,4 +43,4 @@ bool LookUpForms(const std::string& path, const std::vector<std::string>& forms,
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_RULE_CHECK_H_
+#endif  // LEXORA_IMPORTER_RULE_CHECK_H_

@@ -1,4 +1,4 @@
-#include "tools/wordnet/phonetics.h"
+#include "importer/phonetics.h"
 
 #include <fstream>
 
@@ -118,6 +118,28 @@ void Pronunciations::Add(const std::string& word, const std::string& notation,
   for (const Variant& v : variants)
     if (v.tag == tag) return;  // the first of a tag is kept
   variants.push_back({tag, notation});
+}
+
+// Words spelled alike whose sound by part of speech the CMU data lack:
+// they give one sound for all (read: the past tense, wound: of wind, bow,
+// sow, bass, resume). Added after the lexicon, so that a tag the lexicon
+// has keeps its sound.
+void Pronunciations::AddSoundsByPartOfSpeech() {
+  static const struct {
+    const char* word;
+    const char* tag;
+    const char* notation;
+  } kSounds[] = {
+      {"read", "v", "'rid"},     {"read", "n", "'rid"},
+      {"wound", "n", "'wund"},  // the verb's sound is the past of wind
+      {"bow", "n", "'boU"},      {"bow", "v", "'baU"},
+      {"sow", "n", "'saU"},      {"sow", "v", "'soU"},
+      {"bass", "n", "'beIs"},    {"bass", "j", "'beIs"},
+      {"resume", "n", "'rEz@,meI"}, {"resume", "v", "rI'zum"},
+      {"row", "n", "'roU"},      {"row", "v", "'roU"},
+  };
+  for (const auto& s : kSounds)
+    if (Knows(s.word)) Add(s.word, s.notation, s.tag);
 }
 
 bool Pronunciations::Knows(const std::string& word) const {

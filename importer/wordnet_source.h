@@ -2,8 +2,8 @@
 // files with their senses in frequency order, the glosses of the data
 // files, the sense counts of cntlist.rev and the irregular forms of the
 // exception lists.
-#ifndef LEXORA_TOOLS_WORDNET_WORDNET_SOURCE_H_
-#define LEXORA_TOOLS_WORDNET_WORDNET_SOURCE_H_
+#ifndef LEXORA_IMPORTER_WORDNET_SOURCE_H_
+#define LEXORA_IMPORTER_WORDNET_SOURCE_H_
 
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ struct Sense {
   std::string definition;             // no ';', no examples
   std::vector<std::string> examples;  // without their quotes
   std::vector<std::string> synonyms;  // the synset's other words, as shown
+  // Whether the synset writes the word in lower case (doe, not DOE).
+  bool lowerCase = true;
 };
 
 struct Lemma {
@@ -68,4 +70,4 @@ bool LoadWordNet(const std::string& dir, WordNetData* out, std::string* error);
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_WORDNET_SOURCE_H_
+#endif  // LEXORA_IMPORTER_WORDNET_SOURCE_H_

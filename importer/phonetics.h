@@ -10,8 +10,8 @@
 //
 // A stressed syllable is preceded by ' (the first) or , (any later one):
 // "running" is 'rVnIN, "aardvark" 'Ard,vArk.
-#ifndef LEXORA_TOOLS_WORDNET_PHONETICS_H_
-#define LEXORA_TOOLS_WORDNET_PHONETICS_H_
+#ifndef LEXORA_IMPORTER_PHONETICS_H_
+#define LEXORA_IMPORTER_PHONETICS_H_
 
 #include <string>
 #include <unordered_map>
@@ -48,6 +48,10 @@ class Pronunciations {
   std::string Find(const std::string& headWord, size_t maxLength,
                    SoundOf pos = SoundOf::kAny) const;
 
+  // Adds the sounds by part of speech of the common words spelled alike
+  // that the CMU data give one sound for (present-tense read 'rid).
+  void AddSoundsByPartOfSpeech();
+
   // Whether the lexicon holds the word (case ignored).
   bool Knows(const std::string& word) const;
 
@@ -63,4 +67,4 @@ class Pronunciations {
 
 }  // namespace lexora::wordnet
 
-#endif  // LEXORA_TOOLS_WORDNET_PHONETICS_H_
+#endif  // LEXORA_IMPORTER_PHONETICS_H_

@@ -1,4 +1,4 @@
-#include "tools/wordnet/rule_check.h"
+#include "importer/rule_check.h"
 
 #include <cstdio>
 
