@@ -24,7 +24,8 @@ namespace {
 void PrintBuildUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora build [--kind 0|1] [--codepage N] SOURCE -o OUT.dic\n"
+      "usage: lexora build [--kind 0|1] [--codepage N] [--merge-duplicates]\n"
+      "                    SOURCE -o OUT.dic\n"
       "\n"
       "Compiles the dictionary source SOURCE (UTF-8; '-' reads standard\n"
       "input) into the dictionary file OUT.dic. The format of the source is\n"
@@ -32,7 +33,12 @@ void PrintBuildUsage(FILE* out) {
       "as the file format requires; entries whose head words compare equal\n"
       "keep their order from the source. Text that does not fit an entry\n"
       "(over 509 bytes) moves to the entry's extended text in a kind-1\n"
-      "file. What cannot be stored is reported with its source line.\n"
+      "file. What cannot be stored is reported with its source line, and\n"
+      "so is a head word given twice (a look-up would find only the\n"
+      "first) and a head word no look-up can find: one whose first\n"
+      "character is U+00FF or above (such as Ł, ÿ or any\n"
+      "Cyrillic, Greek or Chinese letter), or whose bytes are no text of\n"
+      "the code page.\n"
       "\n"
       "options:\n"
       "  -o OUT.dic     the file to write; it is replaced only when the\n"
@@ -41,6 +47,10 @@ void PrintBuildUsage(FILE* out) {
       "                 (default: the source's %%kind, else 1)\n"
       "  --codepage N   the code page of the file's texts (default: the\n"
       "                 source's %%codepage, else 1252)\n"
+      "  --merge-duplicates\n"
+      "                 join the entries of a head word given more than\n"
+      "                 once into its first one, texts in source order,\n"
+      "                 instead of refusing them\n"
       "  --help         show this text\n"
       "\n"
       "A line of over 65536 bytes is an error, found without reading the\n"
@@ -52,7 +62,8 @@ void PrintBuildUsage(FILE* out) {
 }
 
 const OptionSpec kBuildOptions[] = {kLongHelpOption, kOutputOption,
-                                    kCodePageOption, kKindOption};
+                                    kCodePageOption, kKindOption,
+                                    kMergeDuplicatesOption};
 const Command kBuild = {"build", kBuildOptions, PrintBuildUsage};
 
 }  // namespace
@@ -69,6 +80,7 @@ int RunBuild(int argc, char** argv) {
   BuildSettings settings;
   settings.kind = args.kind;
   settings.codePage = args.codePage;
+  settings.mergeDuplicates = args.mergeDuplicates;
 
   std::string text, reason;
   const bool fromStdin = std::strcmp(source, "-") == 0;

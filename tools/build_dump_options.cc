@@ -27,6 +27,9 @@ std::string TakeInOutArgument(const Argument& a, InOutArgs* args) {
       return "";
     case kCodePage:
       return TakeCodePageOption(a, &args->codePage);
+    case kMergeDuplicates:
+      args->mergeDuplicates = true;
+      return "";
     default:  // kOperand
       return TakeFileOperand(a, &args->input);
   }

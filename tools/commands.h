@@ -37,6 +37,7 @@ enum OptionId : int {
   kListen,       // the address and port to listen on (serve)
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
+  kMergeDuplicates,  // join entries of one head word (build)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -55,6 +56,8 @@ constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
 constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
 constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
                                         true};
+constexpr OptionSpec kMergeDuplicatesOption{kMergeDuplicates, '\0',
+                                            "merge-duplicates", false};
 
 }  // namespace lexora::tools
 
