@@ -16,6 +16,7 @@ int RunCheck(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunSuggest(int argc, char** argv);
 int RunServe(int argc, char** argv);
+int RunImport(int argc, char** argv);
 
 // Exit statuses shared by every subcommand.
 constexpr int kExitOk = 0;
