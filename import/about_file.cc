@@ -17,17 +17,16 @@ std::string OneLine(const std::string& s) {
   return out;
 }
 
-// Valid UTF-8 without control characters but line ends and tabs.
+// Valid UTF-8 without control characters (C0, DEL and C1, which a
+// terminal may take as commands) but line ends and tabs.
 std::string CleanText(const std::string& s) {
-  const std::string valid = platform::WideToUtf8(platform::Utf8ToWide(s));
-  std::string out;
-  for (char c : valid) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 && c != '\n' && c != '\t') continue;
-    if (u == 0x7F) continue;
-    out.push_back(c);
+  std::u16string kept;
+  for (char16_t c : platform::Utf8ToWide(s)) {
+    if ((c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c < 0xA0))
+      continue;
+    kept.push_back(c);
   }
-  return out;
+  return platform::WideToUtf8(kept);
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ struct PartOfSpeechMark {
 
 // Longer marks first, so that "v. t." is not read as "v.".
 constexpr PartOfSpeechMark kMarks[] = {
+    {"definite article.", 10}, {"indefinite article.", 10},
+    {"definite article", 10}, {"indefinite article", 10},
     {"v. t.", 6},      {"v. i.", 5},     {"v.t.", 6},     {"v.i.", 5},
     {"vt.", 6},        {"vi.", 5},       {"interj.", 9},  {"int.", 9},
     {"conj.", 13},     {"prep.", 14},    {"pron.", 15},   {"adj.", 17},
@@ -98,7 +100,7 @@ void AppendUtf8(std::string* out, uint32_t c) {
 
 }  // namespace
 
-void SplitHeadLine(const std::string& word, std::string_view definition,
+bool SplitHeadLine(const std::string& word, std::string_view definition,
                    std::string* phonetic, std::string* rest) {
   const size_t nl = definition.find('\n');
   const std::string_view first = Trim(definition.substr(0, nl));
@@ -106,19 +108,19 @@ void SplitHeadLine(const std::string& word, std::string_view definition,
       nl == std::string_view::npos ? std::string_view() : definition.substr(nl + 1);
   if (word.empty() || !StartsWithFolded(first, word)) {
     *rest = std::string(definition);
-    return;
+    return false;
   }
   std::string_view tail = first.substr(word.size());
   if (tail.empty()) {
     *rest = std::string(after);
-    return;
+    return true;
   }
   if (tail.size() > 2 && tail[0] == ' ' && tail[1] == '\\') {
     // "Bear \Bear\ (b[^a]r), v. t.": the spelling with its stress marks.
     const size_t close = tail.find('\\', 2);
     if (close == std::string_view::npos) {
       *rest = std::string(definition);
-      return;
+      return false;
     }
     tail = tail.substr(close + 1);
     if (tail.size() > 2 && tail[0] == ' ' && tail[1] == '(') {
@@ -126,23 +128,36 @@ void SplitHeadLine(const std::string& word, std::string_view definition,
       if (end != std::string_view::npos) {
         *phonetic = std::string(tail.substr(2, end - 2));
         tail = tail.substr(end + 1);
+      } else if (const size_t next = after.find(')');
+                 next != std::string_view::npos && next < 300) {
+        // The pronunciation goes on in the next lines.
+        *phonetic = Collapse(std::string(tail.substr(2)) + " " +
+                             std::string(after.substr(0, next)));
+        tail = Trim(after.substr(next + 1, after.find('\n', next) - next - 1));
+        const size_t lineEnd = after.find('\n', next);
+        *rest = std::string(Trim(tail)) + "\n" +
+                std::string(lineEnd == std::string_view::npos
+                                ? std::string_view()
+                                : after.substr(lineEnd + 1));
+        return true;
       }
     }
   } else if (tail.size() > 2 && tail[0] == ' ' && tail[1] == '/') {
     const size_t close = tail.find('/', 2);
     if (close == std::string_view::npos) {
       *rest = std::string(definition);
-      return;
+      return false;
     }
     *phonetic = std::string(tail.substr(2, close - 2));
     tail = tail.substr(close + 1);
   } else {
     *rest = std::string(definition);
-    return;
+    return false;
   }
   tail = Trim(tail);
   *rest = tail.empty() ? std::string(after)
                        : std::string(tail) + "\n" + std::string(after);
+  return true;
 }
 
 std::string FirstLine(std::string_view text) {
@@ -151,32 +166,47 @@ std::string FirstLine(std::string_view text) {
 }
 
 std::string FindLicence(std::string_view text) {
-  const std::string flat = Collapse(text);
-  for (std::string_view word : {"icense", "icence", "public domain",
-                                "Public Domain", "opyright"}) {
-    const size_t at = flat.find(word);
-    if (at == std::string::npos) continue;
-    // The sentence around it: from after the last ". " before it to the
-    // first ". " after it.
-    // A sentence ends at ". " before a capital letter ("ver. 2.0" goes on).
-    auto endsSentence = [&](size_t dot) {
-      return dot + 2 < flat.size() && flat[dot + 2] >= 'A' &&
-             flat[dot + 2] <= 'Z';
-    };
+  // Paragraphs (lines up to an empty one), then sentences (up to ". "
+  // before a capital letter: "ver. 2.0" goes on); the first sentence of
+  // a reasonable length that names a licence, a copyright or the public
+  // domain. A list item ("* added ...", a change log) states none.
+  std::vector<std::string> paragraphs;
+  std::string current;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.empty()) {
+      if (!current.empty()) paragraphs.push_back(Collapse(current));
+      current.clear();
+    } else {
+      current += std::string(line) + " ";
+    }
+  }
+  if (!current.empty()) paragraphs.push_back(Collapse(current));
+  // A sentence that names a licence first; else one that names the public
+  // domain or a copyright.
+  for (const std::vector<std::string_view>& words :
+       {std::vector<std::string_view>{"icense", "icence"},
+        std::vector<std::string_view>{"public domain", "Public Domain",
+                                      "opyright"}})
+  for (const std::string& flat : paragraphs) {
+    if (flat[0] == '*' || flat[0] == '-') continue;
     size_t start = 0;
-    for (size_t d = flat.find(". "); d != std::string::npos && d < at;
-         d = flat.find(". ", d + 1))
-      if (endsSentence(d)) start = d + 2;
-    size_t end = flat.size();
-    for (size_t d = flat.find(". ", at); d != std::string::npos;
-         d = flat.find(". ", d + 1))
-      if (endsSentence(d)) {
-        end = d + 1;
-        break;
-      }
-    std::string sentence = flat.substr(start, end - start);
-    if (sentence.size() > 400) sentence = sentence.substr(0, 400) + "...";
-    return sentence;
+    while (start < flat.size()) {
+      size_t end = flat.size();
+      for (size_t d = flat.find(". ", start); d != std::string::npos;
+           d = flat.find(". ", d + 1))
+        if (d + 2 < flat.size() && flat[d + 2] >= 'A' && flat[d + 2] <= 'Z') {
+          end = d + 1;
+          break;
+        }
+      const std::string sentence = flat.substr(start, end - start);
+      start = end + 1;
+      if (sentence.size() > 300) continue;
+      for (std::string_view word : words)
+        if (sentence.find(word) != std::string::npos) return sentence;
+    }
   }
   return "";
 }

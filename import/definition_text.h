@@ -15,8 +15,8 @@ namespace lexora::import {
 // collaborative dictionary's style, as "Bear \Bear\ (b[^a]r), v. t. ...".
 // *rest is the definition without that repetition, *phonetic the
 // pronunciation it held (else left as it is). A first line that does
-// not begin with the head word stays in *rest.
-void SplitHeadLine(const std::string& word, std::string_view definition,
+// not begin with the head word stays in *rest, and the result is false.
+bool SplitHeadLine(const std::string& word, std::string_view definition,
                    std::string* phonetic, std::string* rest);
 
 // The first line of text, without blanks around it.

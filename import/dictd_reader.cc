@@ -125,7 +125,7 @@ bool ReadDictd(std::string_view index, std::string_view body,
                   " entries; no more are read");
     ImportedEntry e;
     e.word = std::string(word);
-    SplitHeadLine(e.word, definition, &e.phonetic, &e.definition);
+    e.ownEntry = SplitHeadLine(e.word, definition, &e.phonetic, &e.definition);
     out->entries.push_back(std::move(e));
   }
   if (out->entries.empty()) {

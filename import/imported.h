@@ -28,6 +28,10 @@ struct ImportedEntry {
   std::string word;        // the head word
   std::string phonetic;    // a pronunciation the source gives apart, or ""
   std::string definition;  // plain text, lines ending in LF
+  // Whether the definition began by naming its head word (and so is the
+  // word's own entry, not one where the word is only mentioned, which an
+  // index may point to as well).
+  bool ownEntry = false;
 };
 
 struct ImportedDictionary {

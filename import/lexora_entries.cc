@@ -147,6 +147,13 @@ Built BuildOne(const Gathered& g, unsigned cp, TextFitter* fit) {
     std::vector<std::string> paragraphs = Paragraphs(p->definition);
     unsigned char marker = 0;
     size_t markLength = 0;
+    // What the head line left: ", v. t. [imp. ...]".
+    if (!paragraphs.empty()) {
+      const size_t start = paragraphs[0].find_first_not_of(", ");
+      paragraphs[0].erase(0, start == std::string::npos ? paragraphs[0].size()
+                                                        : start);
+      if (paragraphs[0].empty()) paragraphs.erase(paragraphs.begin());
+    }
     if (!paragraphs.empty() &&
         FindPartOfSpeech(paragraphs[0], &marker, &markLength)) {
       paragraphs[0] = TrimBlanks(paragraphs[0].substr(markLength));
@@ -331,6 +338,54 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
       ++report->joined;
     }
     groups[it->second].parts.push_back(&e);
+  }
+  // A head word with no entry of its own, only entries that mention it
+  // ("run" pointing at "All fours"), is joined to a head word that differs
+  // from it only in case and has entries of its own ("Run"): a look-up of
+  // the word then answers with the word's own entries.
+  auto owns = [](const Gathered& g) {
+    for (const ImportedEntry* e : g.parts)
+      if (e->ownEntry) return true;
+    return false;
+  };
+  std::unordered_map<std::string, size_t> ownerByFolded;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (!owns(groups[i])) continue;
+    std::string folded = groups[i].head;
+    for (char& c : folded) c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
+    ownerByFolded.emplace(folded, i);
+  }
+  std::vector<bool> gone(groups.size(), false);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (owns(groups[i])) continue;
+    std::string folded = groups[i].head;
+    for (char& c : folded) c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
+    const auto owner = ownerByFolded.find(folded);
+    if (owner == ownerByFolded.end()) continue;
+    Gathered& to = groups[owner->second];
+    to.parts.insert(to.parts.end(), groups[i].parts.begin(),
+                    groups[i].parts.end());
+    report->joined += groups[i].parts.size();
+    gone[i] = true;
+  }
+  std::vector<Gathered> kept;
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (!gone[i]) kept.push_back(std::move(groups[i]));
+  groups = std::move(kept);
+  // A word's own entries first, then those that only mention it; an index
+  // that names one definition twice gives it once.
+  for (Gathered& g : groups) {
+    std::stable_partition(g.parts.begin(), g.parts.end(),
+                          [](const ImportedEntry* e) { return e->ownEntry; });
+    std::vector<const ImportedEntry*> unique;
+    for (const ImportedEntry* e : g.parts) {
+      bool seen = false;
+      for (const ImportedEntry* u : unique)
+        seen = seen || (u->definition == e->definition &&
+                        u->phonetic == e->phonetic);
+      if (!seen) unique.push_back(e);
+    }
+    g.parts = std::move(unique);
   }
   std::vector<Built> built;
   built.reserve(groups.size());

@@ -199,6 +199,7 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
       }
       if (!TakeField(type, value, &e, error)) return false;
     }
+    e.ownEntry = true;
     out->entries.push_back(std::move(e));
     at = nul + 1 + offsetSize + 4;
   }

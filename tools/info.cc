@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/dict_engine.h"
+#include "import/about_file.h"
 #include "reader/dict_check.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
@@ -26,7 +27,8 @@ void PrintInfoUsage(FILE* out) {
       "\n"
       "Prints the header fields of the dictionary file DIC and figures\n"
       "about it: entries, blocks, the largest block, the kind, the code\n"
-      "page of its texts.\n"
+      "page of its texts; for an imported dictionary, the title, source\n"
+      "and licence kept beside it (DIC's name with .about for .dic).\n"
       "\n"
       "options:\n"
       "  --codepage N  take the texts to be in code page N\n"
@@ -73,6 +75,14 @@ int RunInfo(int argc, char** argv) {
   }
   const DictFigures& f = result.figures;
   Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");
+  // What an imported dictionary says about itself, from the file beside it.
+  import::About about;
+  if (import::ReadAbout(path, &about)) {
+    Line("title", about.title);
+    if (!about.source.empty()) Line("source", about.source);
+    if (!about.licence.empty()) Line("licence", about.licence);
+    if (!about.importedFrom.empty()) Line("imported from", about.importedFrom);
+  }
   Line("preamble", f.preamble ? "\"EDAT\" with " + N(f.preambleRecords) +
                                     " records of 262 bytes"
                               : std::string("none"));

@@ -31,6 +31,7 @@
 #include <asio.hpp>
 
 #include "component/dictionary.h"
+#include "import/about_file.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "tools/commands.h"
@@ -195,6 +196,9 @@ struct Database {
   BSTR bstrPath = nullptr;  // as the dictionary object opens it
   std::string name, description;
   std::string fileName;
+  // What an imported dictionary says about itself (import/about_file.h);
+  // about.title is empty for a dictionary without it.
+  import::About about;
   // Every head word folded as the exact and prefix strategies compare
   // them, with the head word; sorted.
   std::vector<std::pair<std::string, std::string>> folded;
@@ -229,7 +233,19 @@ class ConnectionBackend : public dict::Backend {
   }
   std::string DatabaseInfo(size_t db) const override {
     const Database& d = (*dbs_)[db];
-    return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
+    std::string about;
+    if (!d.about.title.empty()) {
+      about = "title: " + d.about.title + "\n";
+      if (!d.about.source.empty()) about += "source: " + d.about.source + "\n";
+      if (!d.about.licence.empty())
+        about += "licence: " + d.about.licence + "\n";
+      if (!d.about.description.empty())
+        about += "\n" + d.about.description +
+                 (d.about.description.back() == '\n' ? "" : "\n");
+      about += "\n";
+    }
+    return d.name + ": a Lexora dictionary\n\n" + about +
+           "file: " + d.fileName +
            "\nhead words: " + std::to_string(d.folded.size()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
            "explanation (one line a sense group) and its extended text.\n"
@@ -618,6 +634,8 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->bstrPath = bstrPath;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
+  if (import::ReadAbout(enginePath, &db->about))
+    db->description = db->about.title;
   std::vector<SuggestionIndex::HeadWord> words;
   std::string error;
   if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
