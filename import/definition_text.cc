@@ -188,8 +188,7 @@ std::string FindLicence(std::string_view text) {
   // domain or a copyright.
   for (const std::vector<std::string_view>& words :
        {std::vector<std::string_view>{"icense", "icence"},
-        std::vector<std::string_view>{"public domain", "Public Domain",
-                                      "opyright"}})
+        std::vector<std::string_view>{"public domain", "copyright"}})
   for (const std::string& flat : paragraphs) {
     if (flat[0] == '*' || flat[0] == '-') continue;
     size_t start = 0;
@@ -204,8 +203,10 @@ std::string FindLicence(std::string_view text) {
       const std::string sentence = flat.substr(start, end - start);
       start = end + 1;
       if (sentence.size() > 300) continue;
+      std::string lower = sentence;
+      for (char& c : lower) c = Lower(c);
       for (std::string_view word : words)
-        if (sentence.find(word) != std::string::npos) return sentence;
+        if (lower.find(word) != std::string::npos) return sentence;
     }
   }
   return "";

@@ -312,7 +312,14 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
       drop(e.word, "the head word is empty");
       continue;
     }
+    const uint64_t replacedBefore = fit.replaced();
     std::string head = TrimBlanks(fit.Fit(word));
+    if (fit.replaced() != replacedBefore) {
+      drop(word, "it holds characters that code page " +
+                     std::to_string(codePage) +
+                     " cannot hold and that have no plain equivalent");
+      continue;
+    }
     if (!WhyHeadWordUnreachable(head, codePage).empty()) {
       // A first letter a look-up refuses, written as its plain letter.
       size_t n = 0;

@@ -40,11 +40,12 @@ constexpr Plain kPlain[] = {
     {0x25A0, "#"},
 };
 
-// The phonetic alphabet in the ASCII spelling of our pronunciations.
+// The phonetic alphabet in the ASCII spelling of the default dictionary's
+// pronunciations (docs/default-dictionary.md).
 constexpr Plain kPhonetic[] = {
     {0x0259, "@"}, {0x025A, "@r"}, {0x025C, "3"}, {0x025D, "3r"},
     {0x028C, "V"}, {0x0251, "A"},  {0x0252, "Q"}, {0x0254, "O"},
-    {0x00E6, "{"}, {0x026A, "I"},  {0x028A, "U"}, {0x025B, "E"},
+    {0x00E6, "&"}, {0x026A, "I"},  {0x028A, "U"}, {0x025B, "E"},
     {0x0283, "S"}, {0x0292, "Z"},  {0x03B8, "T"}, {0x00F0, "D"},
     {0x014B, "N"}, {0x0261, "g"},  {0x0279, "r"}, {0x027E, "4"},
     {0x02D0, ":"}, {0x02C8, "'"},  {0x02CC, ","}, {0x0294, "?"},
