@@ -70,6 +70,14 @@ std::string_view SkipBracketGroups(std::string_view s) {
   }
 }
 
+bool HasWordCharacter(const std::string& s) {
+  for (char c : s)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80)
+      return true;
+  return false;
+}
+
 // "1. " at the start of a sense.
 std::string_view SkipSenseNumber(std::string_view s) {
   size_t i = 0;
@@ -133,26 +141,32 @@ Built BuildOne(const Gathered& g, unsigned cp, TextFitter* fit) {
   Built b;
   b.entry.headWord = g.head;
   std::string& text = b.entry.text;
-  for (const ImportedEntry* p : g.parts) {
-    if (p->phonetic.empty()) continue;
-    std::string ph = NoControls(fit->Fit(p->phonetic, true), false);
-    ph.resize(CutPoint(ph, kMaxPhonetic, cp, false));
-    if (ph.empty()) break;
-    text.push_back(static_cast<char>(DICT_TEXT_PHONETIC));
-    text += ph;
-    text.push_back(static_cast<char>(DICT_TEXT_PHONETIC));
-    break;
-  }
+  // The first pronunciation the entries give, apart or on a line of
+  // their own; it opens the entry text once the senses are known.
+  std::string spoken;
+  for (const ImportedEntry* p : g.parts)
+    if (spoken.empty()) spoken = p->phonetic;
   for (const ImportedEntry* p : g.parts) {
     std::vector<std::string> paragraphs = Paragraphs(p->definition);
     unsigned char marker = 0;
     size_t markLength = 0;
-    // What the head line left: ", v. t. [imp. ...]".
-    if (!paragraphs.empty()) {
+    // What the head line left: ", v. t. [imp. ...]", or a pronunciation
+    // on a line of its own ("/hak'r/, n.").
+    auto trimStart = [&] {
+      if (paragraphs.empty()) return;
       const size_t start = paragraphs[0].find_first_not_of(", ");
       paragraphs[0].erase(0, start == std::string::npos ? paragraphs[0].size()
                                                         : start);
       if (paragraphs[0].empty()) paragraphs.erase(paragraphs.begin());
+    };
+    trimStart();
+    if (!paragraphs.empty() && paragraphs[0][0] == '/') {
+      const size_t close = paragraphs[0].find('/', 1);
+      if (close != std::string::npos && close < 80) {
+        if (spoken.empty()) spoken = paragraphs[0].substr(1, close - 1);
+        paragraphs[0].erase(0, close + 1);
+        trimStart();
+      }
     }
     if (!paragraphs.empty() &&
         FindPartOfSpeech(paragraphs[0], &marker, &markLength)) {
@@ -170,6 +184,10 @@ Built BuildOne(const Gathered& g, unsigned cp, TextFitter* fit) {
     std::string sense;
     for (size_t k = 0; k < fitted.size(); ++k) {
       sense = std::string(SkipSenseNumber(SkipBracketGroups(fitted[k])));
+      // A paragraph in brackets but for its punctuation ("[a book, 1982]."),
+      // a reference, is shown as it is; one wholly in brackets (forms and
+      // origins) is passed over.
+      if (!sense.empty() && !HasWordCharacter(sense)) sense = fitted[k];
       if (!sense.empty()) {
         shown = k;
         break;
@@ -209,6 +227,13 @@ Built BuildOne(const Gathered& g, unsigned cp, TextFitter* fit) {
       if (g.parts.size() > 1 && !label.empty()) b.rest += label + "\n";
       b.rest += rest;
     }
+  }
+  if (!spoken.empty()) {
+    std::string ph = NoControls(fit->Fit(spoken, true), false);
+    ph.resize(CutPoint(ph, kMaxPhonetic, cp, false));
+    if (!ph.empty())
+      text = static_cast<char>(DICT_TEXT_PHONETIC) + ph +
+             static_cast<char>(DICT_TEXT_PHONETIC) + text;
   }
   return b;
 }
