@@ -254,7 +254,8 @@ void FitBlocks(std::vector<Built>* built, unsigned cp, ImportReport* report) {
           (uint32_t{k.c[2]} << 8) | k.c[3]]
         .push_back(i);
   }
-  for (auto& [key, members] : byKey) {
+  for (auto& keyed : byKey) {
+    const std::vector<size_t>& members = keyed.second;
     auto total = [&](size_t cap) {
       size_t sum = 0;
       for (size_t i : members) {
