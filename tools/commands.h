@@ -39,6 +39,7 @@ enum OptionId : int {
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
   kMergeDuplicates,  // join entries of one head word (build)
+  kAll,              // every dictionary's answer (lookup)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -59,6 +60,7 @@ constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
                                         true};
 constexpr OptionSpec kMergeDuplicatesOption{kMergeDuplicates, '\0',
                                             "merge-duplicates", false};
+constexpr OptionSpec kAllOption{kAll, '\0', "all", false};
 
 }  // namespace lexora::tools
 

@@ -30,6 +30,8 @@
 #include "platform/terminal.h"
 #include "tools/commands.h"
 #include "tools/input_lines.h"
+#include "tools/lexicon_set.h"
+#include "tools/lookup_several.h"
 #include "tools/lookup_answer.h"
 #include "tools/tool_util.h"
 
@@ -40,8 +42,8 @@ namespace {
 void PrintLookupUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora lookup [-d PATH] [--flag N] [--json] [WORD...]\n"
-      "       lexora [-d PATH] [--flag N] [--json] WORD...\n"
+      "usage: lexora lookup [-d PATH]... [--flag N] [--json] [--all] [WORD...]\n"
+      "       lexora [-d PATH]... [--flag N] [--json] [--all] WORD...\n"
       "       lexora -- WORD...   (any WORD, a subcommand's name too)\n"
       "\n"
       "Looks each WORD up as an application using the dictionary component\n"
@@ -56,7 +58,17 @@ void PrintLookupUsage(FILE* out) {
       "  -d, --dict PATH\n"
       "               dictionary file (default: the file LEXORA_DICT names,\n"
       "               else share/lexora/dmlex.dic of the tree lexora is\n"
-      "               installed in, else dmlex.dic next to lexora)\n"
+      "               installed in, else dmlex.dic next to lexora). Given\n"
+      "               more than once (or LEXORA_DICT as a ':'-separated\n"
+      "               list), a word is answered by the first dictionary\n"
+      "               that holds it, then by the first that holds it but\n"
+      "               for case, then by an inflected form, and only then\n"
+      "               guessed; suggestions are merged; JSON lines end in a\n"
+      "               \"dictionary\" key, the path the answer is from; exit\n"
+      "               status 1 when some word is only guessed or not found\n"
+      "               (readable answers come under \"From PATH:\")\n"
+      "  --all        every dictionary's answer, each under \"From PATH:\"\n"
+      "               (in JSON, one line each)\n"
       "  --flag N     comparison flag, a 32-bit integer (default 0):\n"
       "               0 nearest head word, 1 exact, 2 exact but for the case\n"
       "               of A-Z; the low 16 bits count, other values find "
@@ -95,14 +107,16 @@ void PrintLookupUsage(FILE* out) {
 constexpr size_t kOutputBufferBytes = 65536;
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
-                                     kJsonOption};
+                                     kJsonOption, kAllOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
 
 struct Options {
   std::string dict;
   bool hasDict = false;
+  std::vector<std::string> dicts;  // every -d, in order
   int32_t flag = 0;
   bool json = false;
+  bool all = false;
   std::vector<std::string> words;
 };
 
@@ -110,9 +124,15 @@ struct Options {
 std::string TakeLookupArgument(const Argument& a, Options* o) {
   const std::string value = platform::ArgumentToUtf8(a.value.data());
   switch (a.id) {
-    case kDict:
+    case kDict: {
       o->hasDict = true;
-      return TakeDictOption(a, &o->dict);
+      const std::string error = TakeDictOption(a, &o->dict);
+      if (error.empty()) o->dicts.push_back(o->dict);
+      return error;
+    }
+    case kAll:
+      o->all = true;
+      return "";
     case kFlag:
       if (!ParseInt32(value.c_str(), &o->flag))
         return "--flag needs a 32-bit integer, not '" + value + "'";
@@ -199,6 +219,12 @@ int RunLookup(int argc, char** argv) {
           return TakeLookupArgument(a, &o);
         });
     if (parsed >= 0) return parsed;
+
+    // Several dictionaries, or every dictionary's answer: asked as a set.
+    const std::vector<std::string> listed =
+        o.hasDict ? o.dicts : DefaultDictionaryPaths();
+    if (listed.size() > 1 || o.all)
+      return LookUpInSeveral({listed, o.flag, o.json, o.all, o.words});
 
     Lexicon lexicon;
     std::string shownPath;

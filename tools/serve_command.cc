@@ -35,6 +35,7 @@
 #include "platform/arguments.h"
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
+#include "tools/lexicon_set.h"
 #include "tools/lookup_answer.h"
 #include "tools/tool_util.h"
 
@@ -72,7 +73,8 @@ void PrintServeUsage(FILE* out) {
       "               given, named after its file without .dic (other\n"
       "               bytes than letters, digits, '-', '_' and '.' become\n"
       "               '_'; a name given twice gets -2, -3, ...). Default:\n"
-      "               the file LEXORA_DICT names, else\n"
+      "               the file LEXORA_DICT names (each file of a\n"
+      "               ':'-separated list), else\n"
       "               share/lexora/dmlex.dic of the tree lexora is\n"
       "               installed in, else dmlex.dic next to lexora\n"
       "  --max-clients N\n"
@@ -683,6 +685,9 @@ int RunServe(int argc, char** argv) {
     state.host = HostName();
     // Paths as they are shown, opened by the reader and by a lexicon.
     std::vector<std::string> shown, engine, utf8;
+    // LEXORA_DICT may list several dictionaries: each is a database.
+    const std::vector<std::string> listed = DefaultDictionaryPaths();
+    if (o.dicts.empty() && listed.size() > 1) o.dicts = listed;
     if (o.dicts.empty()) {
       const std::string path = DefaultDictionaryPath();
       if (path.empty()) {

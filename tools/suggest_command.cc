@@ -9,6 +9,7 @@
 #include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
+#include "tools/lexicon_set.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -18,7 +19,7 @@ namespace {
 void PrintSuggestUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora suggest [-d PATH] [--count N] WORD...\n"
+      "usage: lexora suggest [-d PATH]... [--count N] WORD...\n"
       "\n"
       "Lists, best first, the head words a person most likely meant by each\n"
       "WORD: those within two edits (a character added, dropped or changed,\n"
@@ -30,7 +31,10 @@ void PrintSuggestUsage(FILE* out) {
       "  -d, --dict PATH\n"
       "               dictionary file (default: the file LEXORA_DICT names,\n"
       "               else share/lexora/dmlex.dic of the tree lexora is\n"
-      "               installed in, else dmlex.dic next to lexora)\n"
+      "               installed in, else dmlex.dic next to lexora); given\n"
+      "               more than once (or LEXORA_DICT as a ':'-separated\n"
+      "               list), the suggestions of each are merged: the first\n"
+      "               of each dictionary, in order, then the second, ...\n"
       "  --count N    at most N suggestions per word, 1 to 100 (default 5)\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"
@@ -47,14 +51,18 @@ constexpr int32_t kMostSuggestions = 100;
 
 struct Options {
   std::string dict;  // UTF-8; empty for the default dictionary
+  std::vector<std::string> dicts;  // every -d, in order
   int32_t count = kDefaultCount;
   std::vector<std::string> words;
 };
 
 std::string TakeSuggestArgument(const Argument& a, Options* o) {
   switch (a.id) {
-    case kDict:
-      return TakeDictOption(a, &o->dict);
+    case kDict: {
+      const std::string error = TakeDictOption(a, &o->dict);
+      if (error.empty()) o->dicts.push_back(o->dict);
+      return error;
+    }
     case kCount:
       if (!ParseInt32(a.value.data(), &o->count) || o->count < 1 ||
           o->count > kMostSuggestions)
@@ -65,6 +73,34 @@ std::string TakeSuggestArgument(const Argument& a, Options* o) {
       o->words.push_back(platform::ArgumentToUtf8(a.value.data()));
       return "";
   }
+}
+
+// The suggestions of several dictionaries, merged (tools/lexicon_set.h).
+int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) {
+  LexiconSet set;
+  std::string failed, error;
+  std::vector<std::string> s;
+  if (!set.Open(paths, &failed, &error) || !set.Suggest("", 0, &s, &error)) {
+    std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
+                 failed.empty() ? "(one of them)" : failed.c_str(),
+                 error.c_str());
+    return kExitUsage;
+  }
+  bool all = true;
+  for (const std::string& w : o.words) {
+    set.Suggest(w, static_cast<size_t>(o.count), &s, &error);
+    all = all && !s.empty();
+    std::string line = TerminalSafe(w) + ":";
+    for (size_t k = 0; k < s.size(); ++k)
+      line += (k == 0 ? " " : ", ") + TerminalSafe(s[k]);
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "lexora suggest: cannot write the output\n");
+    return kExitUsage;
+  }
+  return all ? kExitOk : kExitSome;
 }
 
 }  // namespace
@@ -78,6 +114,9 @@ int RunSuggest(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
     if (o.words.empty()) return UsageError(kSuggest, "no word given");
+    const std::vector<std::string> listed =
+        o.dicts.empty() ? DefaultDictionaryPaths() : o.dicts;
+    if (listed.size() > 1) return SuggestFromSeveral(listed, o);
     const std::string shownPath =
         o.dict.empty() ? DefaultDictionaryPath() : o.dict;
     Lexicon lexicon;
