@@ -102,11 +102,43 @@ void AppendUtf8(std::string* out, uint32_t c) {
 
 bool SplitHeadLine(const std::string& word, std::string_view definition,
                    std::string* phonetic, std::string* rest) {
+  // A list of the names the entry goes by, one a line and not indented,
+  // then an empty line and the indented text: the names are left out.
+  {
+    std::string_view at = definition;
+    size_t names = 0;
+    bool named = false;
+    while (!at.empty() && at[0] != '\n' && !IsBlank(at[0])) {
+      const size_t end = at.find('\n');
+      if (end == std::string_view::npos) break;
+      const std::string_view name = Trim(at.substr(0, end));
+      named = named || (name.size() == word.size() &&
+                        StartsWithFolded(name, word));
+      ++names;
+      at = at.substr(end + 1);
+    }
+    if (names >= 2 && named && at.size() > 1 && at[0] == '\n' &&
+        IsBlank(at[1])) {
+      *rest = std::string(at.substr(1));
+      return true;
+    }
+  }
   const size_t nl = definition.find('\n');
   const std::string_view first = Trim(definition.substr(0, nl));
   const std::string_view after =
       nl == std::string_view::npos ? std::string_view() : definition.substr(nl + 1);
   if (word.empty() || !StartsWithFolded(first, word)) {
+    // Another word's entry ("Pampas \Pam"pas\, n. pl. ..."): its name
+    // stays, the spelling with its stress marks goes.
+    const size_t open = first.find(" \\");
+    const size_t close =
+        open == std::string_view::npos ? open : first.find('\\', open + 2);
+    if (open != std::string_view::npos && close != std::string_view::npos &&
+        open > 0 && first.substr(0, open).find('\\') == std::string_view::npos) {
+      *rest = std::string(first.substr(0, open)) +
+              std::string(first.substr(close + 1)) + "\n" + std::string(after);
+      return false;
+    }
     *rest = std::string(definition);
     return false;
   }

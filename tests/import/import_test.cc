@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "format/format.h"
+#include "import/definition_text.h"
 #include "import/dictd_reader.h"
 #include "import/gzip_data.h"
 #include "import/lexora_entries.h"
@@ -271,7 +272,7 @@ TEST(LexoraEntriesTest, AnEntryShowsItsSenseAndKeepsTheRest) {
   EXPECT_EQ(entries[1].headWord, "Bear");
   EXPECT_EQ(entries[1].text,
             "\x19" "b[^a]r\x19\x06To support or sustain; to hold up.; All "
-            "fours \\All fours\\ the legs; as, a bear on all fours.");
+            "fours the legs; as, a bear on all fours.");
   ASSERT_TRUE(entries[1].hasExtended);
   EXPECT_EQ(entries[1].extended, "v. t.\n[imp. Bore.]\n2. To carry.");
   // "ÿes" begins with a letter a look-up refuses: written with its plain
@@ -285,6 +286,44 @@ TEST(LexoraEntriesTest, AnEntryShowsItsSenseAndKeepsTheRest) {
   EXPECT_NE(DescribeReport(report).find("entries: 3 written from 6"),
             std::string::npos)
       << DescribeReport(report);
+}
+
+TEST(DefinitionTextTest, TheHeadLineInEachSourcesStyle) {
+  struct Case {
+    const char* name;
+    const char* word;
+    const char* definition;
+    bool own;
+    const char* phonetic;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"the word alone", "hacker", "hacker\n n.\n\n text\n", true, "",
+       " n.\n\n text\n"},
+      {"with a pronunciation", "cat", "cat /k\xC3\xA6t/\nchat\n", true,
+       "k\xC3\xA6t", "chat\n"},
+      {"spelled with stress marks", "Bear",
+       "Bear \\Bear\\ (b[^a]r), v. t.\n   text\n", true, "b[^a]r",
+       ", v. t.\n   text\n"},
+      {"a pronunciation over two lines", "The",
+       "The \\The\\ ([th][=e], when\n   alone; 37), definite article.\n"
+       "   A word.\n",
+       true, "[th][=e], when alone; 37", ", definite article.\n   A word.\n"},
+      {"a list of names", "486dx",
+       "Intel 486\n486\n486DX\n\n   <processor> A range.\n", true, "",
+       "   <processor> A range.\n"},
+      {"another word's entry", "bear",
+       "All fours \\All fours\\ the legs.\n", false, "",
+       "All fours the legs.\n"},
+      {"no head line", "word", "just text\n", false, "", "just text\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string phonetic, rest;
+    EXPECT_EQ(SplitHeadLine(c.word, c.definition, &phonetic, &rest), c.own);
+    EXPECT_EQ(phonetic, c.phonetic);
+    EXPECT_EQ(rest, c.rest);
+  }
 }
 
 }  // namespace
