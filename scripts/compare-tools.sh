@@ -10,7 +10,8 @@
 # 1 and 2), suggest and the short form; whole-dictionary browse walks both
 # ways; dump, check and info of the dictionary and a rebuild of the dump;
 # dictionaries that cannot be opened (a missing file, a folder, a device,
-# a text file, a cut file) through every subcommand that opens one. Exit
+# a text file, a cut file) through every subcommand that opens one; DICT
+# commands (DEFINE and every MATCH strategy) to lexora serve. Exit
 # status 0 when all agree, 1 with the differences shown otherwise.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -112,6 +113,45 @@ for bad in "$work/missing.dic" "$work/folder.dic" /dev/null "$work/text.dic" \
   same "check $bad" -- check "$bad"
   same "dump $bad" -- dump "$bad"
 done
+
+# lexora serve: the same commands to a server of each build.
+# serve_session TOOL OUT: starts TOOL's server on a free port, sends the
+# commands, and keeps the answers but for the greeting (which names the
+# process).
+serve_session() {
+  local tool=$1 out=$2 port pid
+  "$tool" serve -d "$dict" --listen 127.0.0.1:0 >"$work/serve.out" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/serve.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  cat "$work/commands" >&3
+  timeout 60 cat <&3 | grep -v '^220 ' >"$out"
+  exec 3<&-
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+}
+: >"$work/commands"
+for list in stored inflected case miss absent; do
+  head -n 150 "$words/$list.txt" | while IFS= read -r w; do
+    printf 'DEFINE * "%s"\r\nMATCH * lev "%s"\r\nMATCH * prefix "%s"\r\n' \
+      "$w" "$w" "$w"
+    printf 'MATCH * exact "%s"\r\nMATCH * lemma "%s"\r\n' "$w" "$w"
+  done >>"$work/commands"
+done
+printf 'SHOW DB\r\nSHOW INFO dmlex\r\nSHOW STRAT\r\nQUIT\r\n' >>"$work/commands"
+serve_session "$old" "$work/serve.old"
+serve_session "$new" "$work/serve.new"
+runs=$((runs + 1))
+if ! cmp -s "$work/serve.old" "$work/serve.new" || [ ! -s "$work/serve.new" ]; then
+  echo "--- serve: differs"
+  diff "$work/serve.old" "$work/serve.new" | head -8 | sed 's/^/      /'
+  differ=$((differ + 1))
+fi
+echo "serve: $(grep -c '^250 ok' "$work/serve.new") commands answered, $(wc -l <"$work/serve.new") lines compared"
 
 echo "compare-tools: $runs runs, $differ differing"
 [ $differ = 0 ]

@@ -113,6 +113,16 @@ bool LexiconSet::Suggest(std::string_view word, size_t count,
   return ok;
 }
 
+bool LexiconSet::PrepareSuggestions(std::string* failed, std::string* error) {
+  for (const std::unique_ptr<Member>& m : members_) {
+    if (!m->lexicon.PrepareSuggestions(error)) {
+      *failed = m->path;
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string> DefaultDictionaryPaths() {
   const char* list = std::getenv(kDefaultDictionaryVariable);
   const char separator = platform::PathSeparator() == '/' ? ':' : ';';

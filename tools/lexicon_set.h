@@ -62,6 +62,12 @@ class LexiconSet {
   bool Suggest(std::string_view word, size_t count,
                std::vector<std::string>* out, std::string* error);
 
+  // Reads every dictionary's head words for suggestions now, rather than
+  // at the first word that needs them. False, with the path in *failed
+  // and the reason in *error, for a dictionary whose head words cannot be
+  // read.
+  bool PrepareSuggestions(std::string* failed, std::string* error);
+
   // The rank of a kind of answer: lower is better (exact, case,
   // inflected, nearest, none).
   static int Rank(MatchKind kind);

@@ -80,10 +80,10 @@ int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) 
   LexiconSet set;
   std::string failed, error;
   std::vector<std::string> s;
-  if (!set.Open(paths, &failed, &error) || !set.Suggest("", 0, &s, &error)) {
+  if (!set.Open(paths, &failed, &error) ||
+      !set.PrepareSuggestions(&failed, &error)) {
     std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
-                 failed.empty() ? "(one of them)" : failed.c_str(),
-                 error.c_str());
+                 failed.c_str(), error.c_str());
     return kExitUsage;
   }
   bool all = true;
@@ -128,7 +128,7 @@ int RunSuggest(int argc, char** argv) {
         lexicon.Open(o.dict.empty() ? platform::ArgumentToUtf8(shownPath.c_str())
                                     : o.dict,
                      &error) != Lexicon::OpenStatus::kOpened ||
-        !lexicon.Suggest("", 0, &s, &error)) {
+        !lexicon.PrepareSuggestions(&error)) {
       std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
                    shownPath.empty() ? "dmlex.dic next to lexora"
                                      : shownPath.c_str(),
