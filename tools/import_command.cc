@@ -168,8 +168,19 @@ int RunImport(int argc, char** argv) {
                  source.c_str(), sourceError.c_str());
     return kExitSome;
   }
-  if (OutputIsInput("import", source.c_str(), args.output, "source"))
-    return kExitUsage;
+  // Neither output may be a file of the source.
+  const std::string base = source.substr(0, source.rfind('.'));
+  const std::string aboutPath = import::AboutPath(args.output);
+  const std::pair<std::string, const char*> sourceFiles[] = {
+      {source, "source"},
+      {base + ".idx", "source's index"},
+      {base + ".dict", "source's body"},
+      {base + ".dict.dz", "source's body"}};
+  for (const auto& [file, what] : sourceFiles) {
+    if (OutputIsInput("import", file.c_str(), args.output, what) ||
+        OutputIsInput("import", file.c_str(), aboutPath.c_str(), what))
+      return kExitUsage;
+  }
 
   std::vector<WriterEntry> entries;
   import::ImportReport report;
@@ -201,7 +212,6 @@ int RunImport(int argc, char** argv) {
   about.description = dict.about;
   if (!WriteOutput("import", args.output, bytes)) return kExitSome;
   std::string aboutError;
-  const std::string aboutPath = import::AboutPath(args.output);
   if (!WriteFileAtomically(aboutPath, import::FormatAbout(about), &aboutError)) {
     std::fprintf(stderr, "lexora import: %s\n", aboutError.c_str());
     return kExitSome;

@@ -268,6 +268,16 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
        "d.index", 1, "index line 1"},
       {"neither kind", {{"d.txt", "words"}}, "d.txt", 2, "neither"},
   };
+  // An output that is a file of the source is refused before anything is
+  // written.
+  test::WriteBytes(dir.File("d.index"), index);
+  test::WriteBytes(dir.File("d.dict"), body);
+  const RunResult same =
+      Lexora({"import", dir.File("d.index"), "-o", dir.File("d.dict")});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("is the source's body"), std::string::npos)
+      << same.err;
+  EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* n : {"s.ifo", "s.idx", "s.dict", "s.dict.dz", "d.index", "d.dict"})
