@@ -1,7 +1,7 @@
 // Writes the starting corpora of the fuzz targets into DIR/engine,
-// DIR/reader, DIR/reference, DIR/source and DIR/protocol: small
-// dictionaries written by our writer, small source texts and DICT
-// sessions.
+// DIR/reader, DIR/reference, DIR/source, DIR/protocol and DIR/strategies:
+// small dictionaries written by our writer, small source texts, DICT
+// sessions and MATCH words and patterns.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* sub : {"engine", "reader", "reference", "source", "protocol",
-                          "dictd", "stardict"})
+                          "strategies", "dictd", "stardict"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -191,6 +191,22 @@ int main(int argc, char** argv) {
   };
   for (size_t i = 0; i < sessions.size(); ++i)
     if (!Put(root / "protocol" / ("seed" + std::to_string(i)), sessions[i])) return 1;
+
+  // MATCH words: a strategy byte (in the order of the walking strategies:
+  // nprefix, substring, suffix, re, regexp, soundex, word, first, last), a
+  // limit byte, the word or pattern.
+  const std::vector<std::string> matches = {
+      std::string("\x00\x0a") + "1#2#ab", std::string("\x01\x0a") + "o",
+      std::string("\x02\x0a") + "der", std::string("\x03\x0a") + "^(a|aa)+$",
+      std::string("\x03\x05") + "[[:alpha:]]{2,}( |-)",
+      std::string("\x04\x0a") + "^\\(a\\)\\1",
+      std::string("\x04\x0a") + "o\\+u\\{1,2\\}[]x]*",
+      std::string("\x05\x0a") + "Rupert", std::string("\x06\x0a") + "spider",
+      std::string("\x07\x0a") + "wolf", std::string("\x08\x01") + "lee",
+  };
+  for (size_t i = 0; i < matches.size(); ++i)
+    if (!Put(root / "strategies" / ("seed" + std::to_string(i)), matches[i]))
+      return 1;
 
   // Import sources: a flag byte (0: the body as it is), each file but the
   // last after a two-byte length, then the body.

@@ -40,6 +40,8 @@ enum OptionId : int {
   kIdleTimeout,  // seconds a client may stay idle (serve)
   kMergeDuplicates,  // join entries of one head word (build)
   kAll,              // every dictionary's answer (lookup)
+  kColor,        // colour in the readable output (lookup)
+  kLog,          // the file requests are logged to (serve)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -61,6 +63,8 @@ constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
 constexpr OptionSpec kMergeDuplicatesOption{kMergeDuplicates, '\0',
                                             "merge-duplicates", false};
 constexpr OptionSpec kAllOption{kAll, '\0', "all", false};
+constexpr OptionSpec kColorOption{kColor, '\0', "color", true};
+constexpr OptionSpec kLogOption{kLog, '\0', "log", true};
 
 }  // namespace lexora::tools
 

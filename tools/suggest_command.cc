@@ -9,6 +9,7 @@
 #include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
+#include "tools/dictionary_choice.h"
 #include "tools/lexicon_set.h"
 #include "tools/tool_util.h"
 
@@ -40,7 +41,7 @@ void PrintSuggestUsage(FILE* out) {
       "  --           end of options (for a WORD that begins with '-')\n"
       "\n"
       "exit status: 0 every word has a suggestion, 1 some word has none,\n"
-      "2 usage error or a dictionary that cannot be read.\n");
+      "2 usage error or a dictionary that cannot be opened.\n");
 }
 
 const OptionSpec kSuggestOptions[] = {kHelpOption, kDictOption, kCountOption};
@@ -82,13 +83,14 @@ int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) 
   std::vector<std::string> s;
   if (!set.Open(paths, &failed, &error) ||
       !set.PrepareSuggestions(&failed, &error)) {
-    std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
-                 failed.c_str(), error.c_str());
-    return kExitUsage;
+    if (error.empty()) error = "not a dictionary";
+    return CannotOpenDictionary("suggest", ChooseDictionary(failed), error);
   }
   bool all = true;
   for (const std::string& w : o.words) {
-    set.Suggest(w, static_cast<size_t>(o.count), &s, &error);
+    // The empty word means nothing a person may have meant.
+    s.clear();
+    if (!w.empty()) set.Suggest(w, static_cast<size_t>(o.count), &s, &error);
     all = all && !s.empty();
     std::string line = TerminalSafe(w) + ":";
     for (size_t k = 0; k < s.size(); ++k)
@@ -117,27 +119,27 @@ int RunSuggest(int argc, char** argv) {
     const std::vector<std::string> listed =
         o.dicts.empty() ? DefaultDictionaryPaths() : o.dicts;
     if (listed.size() > 1) return SuggestFromSeveral(listed, o);
-    const std::string shownPath =
-        o.dict.empty() ? DefaultDictionaryPath() : o.dict;
+    const DictionaryChoice dict = ChooseDictionary(o.dict);
+    if (dict.enginePath.empty())
+      return CannotOpenDictionary("suggest", dict, WhyNotOpened(dict));
     Lexicon lexicon;
-    std::string error = "lexora's own path is unknown";
+    std::string error;
     std::vector<std::string> s;
     // The head words are read before the first word needs them, so that a
     // file that cannot be read is said once, before any line.
-    if (shownPath.empty() ||
-        lexicon.Open(o.dict.empty() ? platform::ArgumentToUtf8(shownPath.c_str())
-                                    : o.dict,
+    if (lexicon.Open(o.dict.empty()
+                         ? platform::ArgumentToUtf8(dict.enginePath.c_str())
+                         : o.dict,
                      &error) != Lexicon::OpenStatus::kOpened ||
         !lexicon.PrepareSuggestions(&error)) {
-      std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
-                   shownPath.empty() ? "dmlex.dic next to lexora"
-                                     : shownPath.c_str(),
-                   error.c_str());
-      return kExitUsage;
+      if (error.empty()) error = "not a dictionary";
+      return CannotOpenDictionary("suggest", dict, error);
     }
     bool all = true;
     for (const std::string& w : o.words) {
-      lexicon.Suggest(w, o.count, &s, &error);
+      // The empty word means nothing a person may have meant.
+      s.clear();
+      if (!w.empty()) lexicon.Suggest(w, o.count, &s, &error);
       all = all && !s.empty();
       std::string line = TerminalSafe(w) + ":";
       for (size_t k = 0; k < s.size(); ++k)

@@ -71,8 +71,8 @@ TEST(HeadWordToolTest, BuildRefusesWhatALookUpNeverFinds) {
             0);
   const test::RunResult r =
       test::RunProgram(LEXORA_TOOL_PATH, {"lookup", "-d", out, "term"});
-  EXPECT_NE(r.out.find("n.one;"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("n.two;"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  n. one\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  n. two\n"), std::string::npos) << r.out;
 }
 
 TEST(HeadWordToolTest, CheckReportsThemInAFileAnotherWriterMade) {

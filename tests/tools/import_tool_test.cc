@@ -216,8 +216,8 @@ TEST(ImportToolTest, AStarDictDictionaryOfOurOwn) {
   EXPECT_EQ(Lexora({"check", dic}).status, 0);
   const RunResult apple = Lexora({"lookup", dic.empty() ? "" : "-d", dic, "apple", "bold"});
   EXPECT_EQ(apple.out,
-            "apple  /'&pl/\n  n.a round fruit of a tree;\n  v.to pick apples;\n"
-            "bold\n  adj.brave & daring \xE2\x80\x94 firm;\n")
+            "apple  /'&pl/\n  n. a round fruit of a tree\n  v. to pick apples\n"
+            "bold\n  adj. brave & daring \xE2\x80\x94 firm\n")
       << apple.out;
   const RunResult info = Lexora({"info", dic});
   EXPECT_NE(info.out.find("Fruit and Words"), std::string::npos) << info.out;

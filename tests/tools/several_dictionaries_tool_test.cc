@@ -96,7 +96,7 @@ TEST_F(SeveralDictionariesTest, GuessesAndMissesExitWith1) {
                        "  did you mean: zebra, zebras?\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("From " + first_ + ":\nwalk\n  v.first: go on foot;\n"),
+  EXPECT_NE(r.out.find("From " + first_ + ":\nwalk\n  v. first: go on foot\n"),
             std::string::npos)
       << r.out;
   const RunResult json =
@@ -113,10 +113,10 @@ TEST_F(SeveralDictionariesTest, AllShowsEveryDictionarysAnswer) {
       Lexora({"-d", first_, "-d", second_, "--all", "walk", "term"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "From " + first_ + ":\nwalk\n  v.first: go on foot;\n"
-            "From " + second_ + ":\nwalk\n  v.second: go on foot;\n"
-            "From " + first_ + ":\nterm -> Term\n  n.first: a proper name;\n"
-            "From " + second_ + ":\nterm\n  n.second: a word;\n");
+            "From " + first_ + ":\nwalk\n  v. first: go on foot\n"
+            "From " + second_ + ":\nwalk\n  v. second: go on foot\n"
+            "From " + first_ + ":\nterm -> Term\n  n. first: a proper name\n"
+            "From " + second_ + ":\nterm\n  n. second: a word\n");
   const RunResult json =
       Lexora({"lookup", "--all", "--json", "-d", first_, "-d", second_, "walk"});
   EXPECT_EQ(json.out.find("\"dictionary\": \"" + first_ + "\"}\n{"),
@@ -140,6 +140,44 @@ TEST_F(SeveralDictionariesTest, TheListInLexoraDictAndMergedSuggestions) {
       Lexora({"-d", first_, "-d", dir_.File("none.dic"), "term"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.dic"), std::string::npos) << missing.err;
+}
+
+// The set follows the rules of one dictionary: a dictionary that cannot
+// be opened is told in the words every subcommand uses, with exit status
+// 2, and the empty word gets no suggestions.
+TEST_F(SeveralDictionariesTest, OneWordingAndNoSuggestionsForTheEmptyWord) {
+  const std::string none = dir_.File("none.dic");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-d", first_, "-d", none, "term"}, {}, 2, "",
+       "lexora lookup: cannot open dictionary '" + none + "': no such file\n"},
+      {{"lookup", "--all", "-d", none, "term"}, {}, 2, "",
+       "lexora lookup: cannot open dictionary '" + none + "': no such file\n"},
+      {{"suggest", "-d", none, "-d", first_, "term"}, {}, 2, "",
+       "lexora suggest: cannot open dictionary '" + none + "': no such file\n"},
+      {{"term"}, {{"LEXORA_DICT", first_ + ":" + none}}, 2, "",
+       "lexora lookup: cannot open dictionary '" + none + "': no such file\n"},
+      {{"-d", first_, "-d", second_, "--flag", "1", ""}, {}, 1,
+       ": not found\n", ""},
+      {{"suggest", "-d", first_, "-d", second_, "", "zebrs"}, {}, 1,
+       ":\nzebrs: zebra, zebras\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const RunResult r = Lexora(c.args, c.env);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  const RunResult json =
+      Lexora({"--json", "-d", first_, "-d", second_, "--flag", "1", ""});
+  EXPECT_NE(json.out.find("\"suggestions\": []"), std::string::npos)
+      << json.out;
 }
 
 }  // namespace
