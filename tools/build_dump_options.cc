@@ -27,6 +27,9 @@ std::string TakeInOutArgument(const Argument& a, InOutArgs* args) {
       return "";
     case kCodePage:
       return TakeCodePageOption(a, &args->codePage);
+    case kMergeDuplicates:
+      args->mergeDuplicates = true;
+      return "";
     case kDict:
       if (args->input != nullptr)
         return "more than one dictionary given: '" + std::string(a.value) +

@@ -16,6 +16,7 @@ struct InOutArgs {
   const char* output = nullptr;  // -o; null when not given
   unsigned codePage = 0;         // --codepage; 0 when not given
   int kind = -1;                 // --kind; -1 when not given
+  bool mergeDuplicates = false;  // --merge-duplicates
   std::string dict;              // -d/--dict (UTF-8); empty when not given
 };
 

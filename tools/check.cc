@@ -13,6 +13,7 @@
 #include "tools/commands.h"
 #include "tools/dictionary_choice.h"
 #include "reader/dict_check.h"
+#include "writer/head_word_rules.h"
 
 namespace lexora::tools {
 
@@ -27,8 +28,12 @@ void PrintCheckUsage(FILE* out) {
       "against every rule of the format:\n"
       "header, index tables, sub-index order, block bounds, entries that\n"
       "fill their blocks exactly, keys and order of the entries, links and\n"
-      "extended texts. Each problem is printed on its own line with its\n"
-      "place (bucket, record, block offset, entry) and the rule's name.\n"
+      "extended texts, head words stored twice (a look-up finds the first\n"
+      "only) and head words no look-up can find (in the code page the\n"
+      "file records or --codepage names: one that begins with U+00FF or\n"
+      "above, or whose bytes are no text of the code page). Each problem\n"
+      "is printed on its own line with its place (bucket, record, block\n"
+      "offset, entry) and the rule's name.\n"
       "\n"
       "options:\n"
       "  -d, --dict DIC\n"
@@ -56,7 +61,17 @@ int RunCheck(int argc, char** argv) {
   const int status = ReadDictFileArgs(kCheck, argc, argv, &args);
   if (status >= 0) return status;
   const char* path = args.path;
-  CheckResult result = CheckDictionary(args.bytes);
+  // Whether a look-up can find a head word depends on the code page of
+  // the texts: judged when it is given or recorded, not on a guess.
+  unsigned judged = args.codePage != 0 ? args.codePage
+                                       : TaggedCodePage(args.bytes);
+  if (!platform::IsCodePageSupported(judged)) judged = 0;
+  HeadWordReach reach;
+  if (judged != 0)
+    reach = [judged](const std::string& word) {
+      return WhyHeadWordUnreachable(word, judged);
+    };
+  CheckResult result = CheckDictionary(args.bytes, 10000, reach);
   const char* how = "";
   unsigned shownCodePage =
       ChooseCodePage(args.codePage, result.figures, &how);
@@ -72,26 +87,37 @@ int RunCheck(int argc, char** argv) {
                 static_cast<unsigned long long>(result.problemCount -
                                                 result.problems.size()));
   }
+  for (const CheckProblem& p : result.headWordProblems) {
+    std::printf("%s: %s [%s]\n", DescribePlace(p.place, show).c_str(),
+                p.message.c_str(), p.rule);
+  }
+  if (result.headWordProblemCount > result.headWordProblems.size()) {
+    std::printf("... and %llu more head words a look-up never finds, not "
+                "listed\n",
+                static_cast<unsigned long long>(
+                    result.headWordProblemCount -
+                    result.headWordProblems.size()));
+  }
   const DictFigures& f = result.figures;
+  const uint64_t total = result.problemCount + result.headWordProblemCount;
   // A file the engine cannot open is refused as every subcommand refuses
   // it, after what is wrong with it.
   if (!args.notOpened.empty()) {
-    if (result.problemCount != 0)
+    if (total != 0)
       std::printf("%s: %llu problem%s\n", path,
-                  static_cast<unsigned long long>(result.problemCount),
-                  result.problemCount == 1 ? "" : "s");
+                  static_cast<unsigned long long>(total),
+                  total == 1 ? "" : "s");
     std::fflush(stdout);
     return CannotOpenDictionary("check", args.dict, args.notOpened);
   }
-  if (result.problemCount == 0) {
+  if (total == 0) {
     std::printf("%s: sound: %llu entries in %llu blocks\n", path,
                 static_cast<unsigned long long>(f.entries),
                 static_cast<unsigned long long>(f.blocks));
     return kExitOk;
   }
   std::printf("%s: %llu problem%s\n", path,
-              static_cast<unsigned long long>(result.problemCount),
-              result.problemCount == 1 ? "" : "s");
+              static_cast<unsigned long long>(total), total == 1 ? "" : "s");
   return kExitSome;
 }
 

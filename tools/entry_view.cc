@@ -174,11 +174,15 @@ std::string EntryView(const LexiconAnswer& a, int width, const Palette& palette)
 }
 
 std::string MissView(const std::string& asked, const LexiconAnswer& a,
-                     const Palette& palette) {
+                     const Palette& palette, const std::string& nearestFrom) {
   std::string out = asked + ": ";
-  if (a.match == MatchKind::kNearest)
+  if (a.match == MatchKind::kNearest && nearestFrom.empty())
     out += Paint(palette.miss, "not in the dictionary", palette) +
            "; the nearest head word is " + TerminalSafe(a.title) + "\n";
+  else if (a.match == MatchKind::kNearest)
+    out += Paint(palette.miss, "not in the dictionaries", palette) +
+           "; the nearest head word is " + TerminalSafe(a.title) + " (in " +
+           nearestFrom + ")\n";
   else
     out += Paint(palette.miss, "not found", palette) + "\n";
   if (!a.suggestions.empty()) {

@@ -42,9 +42,13 @@ std::string EntryView(const LexiconAnswer& a, int width, const Palette& palette)
 
 // The lines of a word that was only guessed or not found: "WORD: not
 // found" or "WORD: not in the dictionary; the nearest head word is
-// TITLE", then "  did you mean: A, B?" when there are suggestions.
+// TITLE", then "  did you mean: A, B?" when there are suggestions. When
+// the word was asked of several dictionaries, nearestFrom names the one
+// the nearest head word is from: "WORD: not in the dictionaries; the
+// nearest head word is TITLE (in PATH)".
 std::string MissView(const std::string& asked, const LexiconAnswer& a,
-                     const Palette& palette);
+                     const Palette& palette,
+                     const std::string& nearestFrom = std::string());
 
 }  // namespace lexora::tools
 

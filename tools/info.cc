@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "import/about_file.h"
 #include "reader/dict_check.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
@@ -25,7 +26,9 @@ void PrintInfoUsage(FILE* out) {
       "\n"
       "Prints the header fields of the dictionary file DIC (default: the\n"
       "default dictionary) and figures about it: entries, blocks, the\n"
-      "largest block, the kind, the code page of its texts.\n"
+      "largest block, the kind, the code page of its texts; for an\n"
+      "imported dictionary, the title, source and licence kept beside it\n"
+      "(DIC's name with .about for .dic).\n"
       "\n"
       "options:\n"
       "  -d, --dict DIC\n"
@@ -70,6 +73,14 @@ int RunInfo(int argc, char** argv) {
                                     : result.problems[0].message));
   const DictFigures& f = result.figures;
   Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");
+  // What an imported dictionary says about itself, from the file beside it.
+  import::About about;
+  if (import::ReadAbout(path, &about)) {
+    Line("title", about.title);
+    if (!about.source.empty()) Line("source", about.source);
+    if (!about.licence.empty()) Line("licence", about.licence);
+    if (!about.importedFrom.empty()) Line("imported from", about.importedFrom);
+  }
   Line("preamble", f.preamble ? "\"EDAT\" with " + N(f.preambleRecords) +
                                     " records of 262 bytes"
                               : std::string("none"));

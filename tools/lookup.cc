@@ -1,7 +1,8 @@
 // lexora lookup: looks words up as a host of the component does.
 //
-//   lexora lookup [-d PATH] [--flag N] [--json] [WORD...]
-//   lexora [-d PATH] [--flag N] [--json] WORD...   (the short form)
+//   lexora lookup [-d PATH]... [--flag N] [--json] [--all] [--color=WHEN]
+//                 [WORD...]
+//   lexora [-d PATH]... [--flag N] [--json] [--all] WORD...   (the short form)
 //
 // Opens the dictionary with CDictionary::Open, then for each word calls
 // Lookup with the flag and reads GetTitle, GetPhonetic and GetExplain, plus
@@ -33,6 +34,8 @@
 #include "tools/commands.h"
 #include "tools/entry_view.h"
 #include "tools/input_lines.h"
+#include "tools/lexicon_set.h"
+#include "tools/lookup_several.h"
 #include "tools/lookup_answer.h"
 #include "tools/prompt.h"
 #include "tools/tool_util.h"
@@ -44,9 +47,10 @@ namespace {
 void PrintLookupUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora lookup [-d PATH] [--flag N] [--json] [--color=WHEN]\n"
-      "                     [WORD...]\n"
-      "       lexora [-d PATH] [--flag N] [--json] [--color=WHEN] WORD...\n"
+      "usage: lexora lookup [-d PATH]... [--flag N] [--json] [--all]\n"
+      "                     [--color=WHEN] [WORD...]\n"
+      "       lexora [-d PATH]... [--flag N] [--json] [--all] [--color=WHEN]\n"
+      "              WORD...\n"
       "       lexora -- WORD...   (any WORD, a subcommand's name too)\n"
       "\n"
       "Looks each WORD up as an application using the dictionary component\n"
@@ -64,7 +68,17 @@ void PrintLookupUsage(FILE* out) {
       "  -d, --dict PATH\n"
       "               dictionary file (default: the file LEXORA_DICT names,\n"
       "               else share/lexora/dmlex.dic of the tree lexora is\n"
-      "               installed in, else dmlex.dic next to lexora)\n"
+      "               installed in, else dmlex.dic next to lexora). Given\n"
+      "               more than once (or LEXORA_DICT as a ':'-separated\n"
+      "               list), a word is answered by the first dictionary\n"
+      "               that holds it, then by the first that holds it but\n"
+      "               for case, then by an inflected form, and only then\n"
+      "               guessed; suggestions are merged; JSON lines end in a\n"
+      "               \"dictionary\" key, the path the answer is from; exit\n"
+      "               status 1 when some word is only guessed or not found\n"
+      "               (readable answers come under \"From PATH:\")\n"
+      "  --all        every dictionary's answer, each under \"From PATH:\"\n"
+      "               (in JSON, one line each)\n"
       "  --flag N     comparison flag, a 32-bit integer (default 0):\n"
       "               0 nearest head word, 1 exact, 2 exact but for the case\n"
       "               of A-Z; the low 16 bits count, other values find "
@@ -109,14 +123,17 @@ constexpr size_t kOutputBufferBytes = 65536;
 constexpr char kPromptText[] = "lexora> ";
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
-                                     kJsonOption, kColorOption};
+                                     kJsonOption, kAllOption,
+                                     kColorOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
 
 struct Options {
   std::string dict;
   bool hasDict = false;
+  std::vector<std::string> dicts;  // every -d, in order
   int32_t flag = 0;
   bool json = false;
+  bool all = false;
   ColourChoice colour = ColourChoice::kAuto;
   std::vector<std::string> words;
 };
@@ -125,9 +142,15 @@ struct Options {
 std::string TakeLookupArgument(const Argument& a, Options* o) {
   const std::string value = platform::ArgumentToUtf8(a.value.data());
   switch (a.id) {
-    case kDict:
+    case kDict: {
       o->hasDict = true;
-      return TakeDictOption(a, &o->dict);
+      const std::string error = TakeDictOption(a, &o->dict);
+      if (error.empty()) o->dicts.push_back(o->dict);
+      return error;
+    }
+    case kAll:
+      o->all = true;
+      return "";
     case kFlag:
       if (!ParseInt32(value.c_str(), &o->flag))
         return "--flag needs a 32-bit integer, not '" + value + "'";
@@ -206,31 +229,44 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
+    // Several dictionaries, or every dictionary's answer: asked as a set.
+    const std::vector<std::string> listed =
+        o.hasDict ? o.dicts : DefaultDictionaryPaths();
+    const bool asSet = listed.size() > 1 || o.all;
+    const int width = o.json ? 0 : platform::OutputTerminalWidth();
+    const Palette& palette = ChoosePalette(!o.json && UseColour(o.colour));
+    SeveralLookup several({o.flag, o.json, o.all, width}, palette);
     Lexicon lexicon;
-    std::string shownPath;
-    std::string why;
-    Lexicon::OpenStatus opened = Lexicon::OpenStatus::kFailed;
-    if (o.hasDict) {
-      shownPath = o.dict;
-      opened = lexicon.Open(o.dict, &why);
+    if (asSet) {
+      const int status = several.Open(listed);
+      if (status >= 0) return status;
     } else {
-      // The default is found here and opened by its path: the component's
-      // own default is the file next to the module alone.
-      shownPath = DefaultDictionaryPath();
-      if (shownPath.empty()) {
-        shownPath = "dmlex.dic next to lexora";
-        why = "lexora's own path is unknown, or too long for the path of the"
-              " default dictionary (259 bytes at most)";
+      std::string shownPath;
+      std::string why;
+      Lexicon::OpenStatus opened = Lexicon::OpenStatus::kFailed;
+      if (o.hasDict) {
+        shownPath = o.dict;
+        opened = lexicon.Open(o.dict, &why);
       } else {
-        // The path is in the file system's encoding, as an argument is.
-        opened = lexicon.Open(platform::ArgumentToUtf8(shownPath.c_str()), &why);
+        // The default is found here and opened by its path: the
+        // component's own default is the file next to the module alone.
+        shownPath = DefaultDictionaryPath();
+        if (shownPath.empty()) {
+          shownPath = "dmlex.dic next to lexora";
+          why = "lexora's own path is unknown, or too long for the path of"
+                " the default dictionary (259 bytes at most)";
+        } else {
+          // The path is in the file system's encoding, as an argument is.
+          opened =
+              lexicon.Open(platform::ArgumentToUtf8(shownPath.c_str()), &why);
+        }
       }
-    }
-    if (opened != Lexicon::OpenStatus::kOpened) {
-      if (!why.empty()) why = ": " + why;
-      std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
-                   shownPath.c_str(), why.c_str());
-      return kExitUsage;
+      if (opened != Lexicon::OpenStatus::kOpened) {
+        if (!why.empty()) why = ": " + why;
+        std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
+                     shownPath.c_str(), why.c_str());
+        return kExitUsage;
+      }
     }
 
     // Output that is not read on a terminal is written in large pieces.
@@ -239,9 +275,12 @@ int RunLookup(int argc, char** argv) {
       std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     }
     bool allAnswered = true;
-    const int width = o.json ? 0 : platform::OutputTerminalWidth();
-    const Palette& palette = ChoosePalette(!o.json && UseColour(o.colour));
     auto handle = [&](const std::string& word, bool lookUp = true) {
+      if (asSet) {
+        const bool answered = several.Answer(word, lookUp);
+        allAnswered = allAnswered && answered;
+        return;
+      }
       // The empty word means nothing a person may have meant.
       const LexiconAnswer a =
           lookUp ? lexicon.LookUp(word, o.flag,

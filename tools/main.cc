@@ -33,13 +33,14 @@ const Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a dictionary's header and figures"},
     {"suggest", RunSuggest, "list the head words a word may have meant"},
     {"serve", RunServe, "serve dictionaries to DICT protocol clients"},
+    {"import", RunImport, "make a dictionary of a dictd or StarDict one"},
 };
 
 // Names that are always a subcommand, never a word to look up, whether or
 // not this build has the subcommand.
 constexpr std::string_view kSubcommandNames[] = {
     "lookup", "browse", "build", "dump",  "check",
-    "info",   "suggest", "serve", "help"};
+    "info",   "suggest", "serve", "import", "help"};
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,

@@ -31,9 +31,11 @@
 
 #include "component/lexicon.h"
 #include "component/suggest.h"
+#include "import/about_file.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
+#include "tools/lexicon_set.h"
 #include "tools/lookup_answer.h"
 #include "tools/match_strategies.h"
 #include "tools/request_log.h"
@@ -78,7 +80,8 @@ void PrintServeUsage(FILE* out) {
       "               given, named after its file without .dic (other\n"
       "               bytes than letters, digits, '-', '_' and '.' become\n"
       "               '_'; a name given twice gets -2, -3, ...). Default:\n"
-      "               the file LEXORA_DICT names, else\n"
+      "               the file LEXORA_DICT names (each file of a\n"
+      "               ':'-separated list), else\n"
       "               share/lexora/dmlex.dic of the tree lexora is\n"
       "               installed in, else dmlex.dic next to lexora\n"
       "  --max-clients N\n"
@@ -209,6 +212,9 @@ struct Database {
   std::string path;        // UTF-8, as a lexicon opens it
   std::string name, description;
   std::string fileName;
+  // What an imported dictionary says about itself (import/about_file.h);
+  // about.title is empty for a dictionary without it.
+  import::About about;
   // Every head word folded as the exact and prefix strategies compare
   // them, with the head word; sorted.
   std::vector<std::pair<std::string, std::string>> folded;
@@ -243,7 +249,19 @@ class ConnectionBackend : public dict::Backend {
   }
   std::string DatabaseInfo(size_t db) const override {
     const Database& d = (*dbs_)[db];
-    return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
+    std::string about;
+    if (!d.about.title.empty()) {
+      about = "title: " + d.about.title + "\n";
+      if (!d.about.source.empty()) about += "source: " + d.about.source + "\n";
+      if (!d.about.licence.empty())
+        about += "licence: " + d.about.licence + "\n";
+      if (!d.about.description.empty())
+        about += "\n" + d.about.description +
+                 (d.about.description.back() == '\n' ? "" : "\n");
+      about += "\n";
+    }
+    return d.name + ": a Lexora dictionary\n\n" + about +
+           "file: " + d.fileName +
            "\nhead words: " + std::to_string(d.folded.size()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
            "explanation (a line per part of speech and per numbered sense)\n"
@@ -664,6 +682,8 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->path = path;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
+  if (import::ReadAbout(enginePath, &db->about))
+    db->description = db->about.title;
   std::vector<SuggestionIndex::HeadWord> words;
   std::string error;
   if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
@@ -721,6 +741,9 @@ int RunServe(int argc, char** argv) {
     state.host = HostName();
     // Paths as they are shown, opened by the reader and by a lexicon.
     std::vector<std::string> shown, engine, utf8;
+    // LEXORA_DICT may list several dictionaries: each is a database.
+    const std::vector<std::string> listed = DefaultDictionaryPaths();
+    if (o.dicts.empty() && listed.size() > 1) o.dicts = listed;
     if (o.dicts.empty()) {
       const std::string path = DefaultDictionaryPath();
       if (path.empty()) {

@@ -821,5 +821,39 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
   }
 }
 
+// An imported dictionary is served beside our own: dict -D lists its
+// title, SHOW INFO tells its source and licence, DEFINE answers from it.
+TEST_F(ServeToolTest, ImportedDictionariesAreServedWithTheirTitles) {
+  if (!HaveDictClient()) GTEST_SKIP() << "Debian's dict client is not installed";
+  const std::string index = dir_.File("tiny.index");
+  const std::string body = "00-database-short\n  Tiny Test Words\n"
+                           "00-database-info\n  In the public domain.\n"
+                           "hacker\n  n. one who enjoys clever programs\n";
+  WriteBytes(dir_.File("tiny.dict"), body);
+  WriteBytes(index,
+             "00-database-short\tA\tk\n00-database-info\tk\tp\n"
+             "hacker\tBN\tr\n");
+  const std::string imported = dir_.File("tiny.dic");
+  const RunResult made = Lexora({"import", index, "-o", imported});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ServerProcess server({"--dict", dict_, "--dict", imported});
+  ASSERT_NE(server.port(), 0);
+  const RunResult dbs = Dict(server, {"-f", "-D"});
+  const std::string prefix = "127.0.0.1\t" + server.portText() + "\t";
+  EXPECT_EQ(dbs.out, prefix + "words\tLexora dictionary words.dic\n" + prefix +
+                         "tiny\tTiny Test Words\n");
+  const RunResult info = Dict(server, {"-i", "tiny"});
+  EXPECT_NE(info.out.find("title: Tiny Test Words"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("licence: In the public domain."), std::string::npos)
+      << info.out;
+  const RunResult define = Dict(server, {"-d", "tiny", "hacker"});
+  EXPECT_NE(define.out.find("From Tiny Test Words [tiny]"), std::string::npos)
+      << define.out;
+  EXPECT_NE(define.out.find("n. one who enjoys clever programs"),
+            std::string::npos)
+      << define.out;
+}
+
 }  // namespace
 }  // namespace lexora::test

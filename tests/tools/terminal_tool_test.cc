@@ -354,5 +354,34 @@ TEST_F(TerminalToolTest, APromptTakesWordsTypedAtATerminal) {
       << out;
 }
 
+// Several dictionaries are asked the same way: a prompt when the words
+// are typed at a terminal, and the view coloured, each answer under the
+// dictionary it is from.
+TEST_F(TerminalToolTest, SeveralDictionariesAtThePromptAndInColour) {
+  WriterOptions options;
+  options.kind = 1;
+  const std::string more =
+      WriteDictFile(dir_, "more.dic", {Entry("walk", "\x02go on foot")},
+                    options);
+  int status = 0;
+  std::string out = TypeAtPrompt({"-d", dict_, "-d", more, "--color=never"},
+                                 {"walk\r", "running\r", "\r"}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("From " + more + ":"), std::string::npos) << out;
+  EXPECT_NE(out.find("  v. go on foot"), std::string::npos) << out;
+  EXPECT_NE(out.find("running -> run  /rVn/"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "lexora> "), 3u) << out;
+
+  out = RunOnTerminal({"-d", dict_, "-d", more, "--flag", "1", "walk",
+                       "wolves"},
+                      200, &status);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("\x1b[1mwalk\x1b[0m\n  \x1b[32mv.\x1b[0m go on foot\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("wolves: \x1b[33mnot found\x1b[0m\n"), std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace lexora::test
