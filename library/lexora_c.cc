@@ -216,8 +216,11 @@ int Step(lexora_dictionary* dictionary, const char** headWord,
                                   : engine->NextWord(d.list, &word);
     if (stepped && word != nullptr) return HandOut(d, word, headWord);
     // The end of the dictionary leaves the list in place; a block that
-    // cannot be listed leaves none.
-    return *d.list == nullptr ? LEXORA_ERROR_DAMAGED : LEXORA_NOT_FOUND;
+    // cannot be listed leaves none; an index record or a block that cannot
+    // be read stops the walk with the list in place.
+    return *d.list == nullptr || engine->StepReadFailed()
+               ? LEXORA_ERROR_DAMAGED
+               : LEXORA_NOT_FOUND;
   } catch (...) {
     return LEXORA_ERROR_MEMORY;
   }
@@ -244,7 +247,8 @@ int lexora_browse(lexora_dictionary* dictionary, const char* word,
     d.list = engine->GetWordList(ansi.c_str(), &first);
     if (d.list == nullptr || *d.list == nullptr || first == nullptr) {
       d.list = nullptr;
-      return LEXORA_NOT_FOUND;
+      return engine->StepReadFailed() ? LEXORA_ERROR_DAMAGED
+                                      : LEXORA_NOT_FOUND;
     }
     return HandOut(d, first, head_word);
   } catch (...) {

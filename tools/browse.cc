@@ -130,6 +130,13 @@ int RunBrowse(int argc, char** argv) {
   char* headWord = nullptr;
   WordList** list = engine.GetWordList(ansi.c_str(), &headWord);
   if (list == nullptr || headWord == nullptr) {
+    if (engine.StepReadFailed()) {
+      // The word's block is named by an index record that cannot be read.
+      std::fprintf(stderr,
+                   "lexora browse: stopped: '%s' can no longer be read\n",
+                   shownPath.c_str());
+      return kExitUsage;
+    }
     std::fprintf(stderr, "lexora browse: no head word found for '%s'\n",
                  word);
     return kExitSome;
