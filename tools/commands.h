@@ -37,6 +37,8 @@ enum OptionId : int {
   kListen,       // the address and port to listen on (serve)
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
+  kMaxPerAddress,        // how many clients from one address (serve)
+  kFirstCommandTimeout,  // seconds a new client may stay silent (serve)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -55,6 +57,10 @@ constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
 constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
 constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
                                         true};
+constexpr OptionSpec kMaxPerAddressOption{kMaxPerAddress, '\0',
+                                          "max-per-address", true};
+constexpr OptionSpec kFirstCommandTimeoutOption{
+    kFirstCommandTimeout, '\0', "first-command-timeout", true};
 
 }  // namespace lexora::tools
 

@@ -126,7 +126,8 @@ class ServerProcess {
 // A client that speaks the protocol by hand.
 class RawClient {
  public:
-  explicit RawClient(int port) : fd_(ConnectLoopback(port)) {}
+  explicit RawClient(int port, const char* from = nullptr)
+      : fd_(ConnectLoopback(port, from)) {}
   ~RawClient() {
     if (fd_ >= 0) close(fd_);
   }
@@ -640,6 +641,80 @@ TEST_F(ServeToolTest, ClientsBeyondTheMostAreRefused) {
   EXPECT_TRUE(WaitForClients(server.port(), 2));
 }
 
+// One address may hold only so many connections: a few idle clients of
+// one peer cannot keep everyone else out (the rest are told 420 only once
+// the server as a whole is full).
+TEST_F(ServeToolTest, ClientsBeyondTheMostFromOneAddressAreRefused) {
+  ServerProcess server({"--dict", dict_, "--max-per-address", "2"});
+  ASSERT_NE(server.port(), 0);
+  auto first = std::make_unique<RawClient>(server.port());
+  RawClient second(server.port());
+  EXPECT_EQ(first->ReadLine().substr(0, 4), "220 ");
+  EXPECT_EQ(second.ReadLine().substr(0, 4), "220 ");
+  for (int i = 0; i < 3; ++i) {
+    RawClient third(server.port());
+    EXPECT_EQ(third.ReadLine(),
+              "420 server temporarily unavailable: too many connections "
+              "from your address, try again later\r\n");
+    EXPECT_TRUE(third.ReadToEnd());
+  }
+  ASSERT_TRUE(second.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(second.ReadLine(), "150 1 definition retrieved\r\n");
+  // Once one leaves, another from the same address comes in.
+  first.reset();
+  std::string banner;
+  const auto end = Clock::now() + kPatience;
+  while (banner.substr(0, 4) != "220 " && Clock::now() < end) {
+    RawClient again(server.port());
+    banner = again.ReadLine();
+  }
+  EXPECT_EQ(banner.substr(0, 4), "220 ");
+}
+
+// A hundred idle clients of one address (as many as the server serves by
+// default) once kept everyone out for the whole idle time-out. Now the
+// most from one address is 10 by default, and a client from another
+// address is served.
+TEST_F(ServeToolTest, AHundredIdleClientsOfOneAddressKeepNoOneElseOut) {
+  ServerProcess server({"--dict", dict_});
+  ASSERT_NE(server.port(), 0);
+  std::vector<std::unique_ptr<RawClient>> idle;
+  int served = 0;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(idle.back()->connected());
+    if (idle.back()->ReadLine().substr(0, 4) == "220 ") ++served;
+  }
+  EXPECT_EQ(served, 10);
+  RawClient other(server.port(), "127.0.0.2");
+  ASSERT_TRUE(other.connected());
+  EXPECT_EQ(other.ReadLine().substr(0, 4), "220 ");
+  ASSERT_TRUE(other.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(other.ReadLine(), "150 1 definition retrieved\r\n");
+}
+
+// A client that has sent no command is dropped after the first-command
+// time-out, while one in a session keeps the longer idle time-out.
+TEST_F(ServeToolTest, AClientThatSaysNothingIsDroppedSooner) {
+  ServerProcess server({"--dict", dict_, "--idle-timeout", "600",
+                        "--first-command-timeout", "1"});
+  ASSERT_NE(server.port(), 0);
+  RawClient talking(server.port());
+  EXPECT_EQ(talking.ReadLine().substr(0, 4), "220 ");
+  ASSERT_TRUE(talking.Send("STATUS\r\n"));
+  EXPECT_EQ(talking.ReadLine().substr(0, 4), "210 ");
+  RawClient silent(server.port());
+  EXPECT_EQ(silent.ReadLine().substr(0, 4), "220 ");
+  EXPECT_TRUE(silent.ReadToEnd());
+  // Half a line is not a command either.
+  RawClient half(server.port());
+  half.ReadLine();
+  half.Send("DEFINE * ba");
+  EXPECT_TRUE(half.ReadToEnd());
+  ASSERT_TRUE(talking.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(talking.ReadLine(), "150 1 definition retrieved\r\n");
+}
+
 TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   // Enough head words that each answer is large.
   std::vector<WriterEntry> many;
@@ -706,6 +781,11 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
        "cannot listen on"},
       {"max_clients_zero", {"--dict", dict_, "--max-clients", "0"}, "--max-clients"},
       {"idle_timeout_bad", {"--dict", dict_, "--idle-timeout", "x"}, "--idle-timeout"},
+      {"max_per_address_zero", {"--dict", dict_, "--max-per-address", "0"},
+       "--max-per-address"},
+      {"first_command_timeout_bad",
+       {"--dict", dict_, "--first-command-timeout", "86401"},
+       "--first-command-timeout"},
       {"operand", {"--dict", dict_, "word"}, "unexpected argument"},
   };
   for (const auto& c : cases) {
