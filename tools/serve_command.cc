@@ -631,10 +631,11 @@ class Server {
   Server(asio::io_context* io, ServerState* state)
       : io_(io),
         state_(state),
-        acceptor_(*io),
-        retry_(*io),
-        trim_(*io),
-        signals_(*io, SIGINT, SIGTERM) {}
+        strand_(asio::make_strand(*io)),
+        acceptor_(strand_),
+        retry_(strand_),
+        trim_(strand_),
+        signals_(strand_, SIGINT, SIGTERM) {}
 
   bool Listen(const tcp::endpoint& endpoint, std::string* error) {
     asio::error_code ec;
@@ -741,6 +742,10 @@ class Server {
 
   asio::io_context* io_;
   ServerState* state_;
+  // The acceptor, the timers, the signals and stopping_ are used by the
+  // handlers of this strand only, one at a time, whichever thread runs
+  // them: a stop closes the acceptor while no accept is being handled.
+  asio::strand<asio::io_context::executor_type> strand_;
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
   asio::steady_timer trim_;

@@ -171,6 +171,29 @@ class RawClient {
   // One line with its CR LF.
   std::string ReadLine() { return ReadUntil("\r\n"); }
 
+  // The whole reply to one command: its lines up to the status line that
+  // ends it (a code of 2, 4 or 5 outside a text), or what came before the
+  // connection ended.
+  std::string ReadReply() {
+    std::string reply;
+    bool inText = false;
+    for (;;) {
+      const std::string line = ReadLine();
+      reply += line;
+      if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)
+        return reply;
+      if (inText) {
+        inText = line != ".\r\n";
+        continue;
+      }
+      if (line[0] == '1') {
+        inText = line.compare(0, 4, "150 ") != 0;
+        continue;
+      }
+      return reply;
+    }
+  }
+
   // Reads until the server closes the connection; returns whether it
   // did, and adds how many bytes came to *count.
   bool ReadToEnd(size_t* count = nullptr) {
@@ -748,6 +771,60 @@ TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   size_t received = 0;
   EXPECT_TRUE(stuck.ReadToEnd(&received));
   EXPECT_LT(received, sent * answer / 2);
+}
+
+// Clients served at once by the server's threads get each the answers a
+// lone client gets. The test command also runs this against a server
+// built with ThreadSanitizer, which then stops at any data race.
+TEST_F(ServeToolTest, ConcurrentClientsGetTheAnswersOfALoneOne) {
+  ServerProcess server({"--dict", dict_});
+  ASSERT_NE(server.port(), 0);
+  const std::vector<std::string> commands = {
+      "DEFINE * hello",          "DEFINE words running",
+      "DEFINE * churches",       "DEFINE ! wolves",
+      "DEFINE * zzz",            "MATCH * prefix wo",
+      "MATCH words lev helo",    "MATCH * exact caf\xC3\xA9",
+      "MATCH * lemma stopped",   "MATCH words . abuond",
+      "SHOW DB",                 "SHOW INFO words",
+      "DEFINE words \".hack\"", "MATCH * prefix \"\"",
+  };
+  std::vector<std::string> expected;
+  {
+    RawClient lone(server.port());
+    ASSERT_EQ(lone.ReadLine().substr(0, 4), "220 ");
+    for (const std::string& c : commands) {
+      ASSERT_TRUE(lone.Send(c + "\r\n"));
+      expected.push_back(lone.ReadReply());
+      ASSERT_FALSE(expected.back().empty()) << c;
+    }
+  }
+  constexpr int kClients = 8;
+  constexpr int kRounds = 20;
+  std::vector<std::vector<std::string>> got(kClients);
+  std::vector<std::thread> clients;
+  for (int t = 0; t < kClients; ++t) {
+    clients.emplace_back([&, t] {
+      RawClient c(server.port());
+      if (c.ReadLine().substr(0, 4) != "220 ") return;
+      // Each client starts at another command.
+      for (int r = 0; r < kRounds; ++r) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+          const size_t k = (i + static_cast<size_t>(t)) % commands.size();
+          if (!c.Send(commands[k] + "\r\n")) return;
+          const std::string reply = c.ReadReply();
+          if (reply != expected[k]) {
+            got[t].push_back(commands[k] + " -> " + reply);
+            return;
+          }
+        }
+      }
+      got[t].push_back("all alike");
+    });
+  }
+  for (std::thread& c : clients) c.join();
+  for (int t = 0; t < kClients; ++t)
+    EXPECT_EQ(got[t], std::vector<std::string>{"all alike"}) << "client " << t;
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
 }
 
 TEST_F(ServeToolTest, StopsCleanlyOnSigtermAndSigint) {
