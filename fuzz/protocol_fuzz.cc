@@ -89,6 +89,18 @@ void CheckReply(const std::string& reply) {
 
 }  // namespace
 
+// AddressSanitizer holds every freed block in its quarantine, 256 MB by
+// default, to catch a use after free. A run of this target frees many
+// small blocks (every reply, line and text it builds), and a quarantine
+// that size of them took the target's resident memory past 1 GB within
+// minutes (1.8 GB with one input re-run), until a long campaign stopped
+// on its memory limit, though nothing leaks: with no quarantine it stays
+// under 90 MB. A small one still catches a use of a block freed within
+// the run.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=8";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
