@@ -65,10 +65,11 @@ zebra" ] || fail "browse with LEXORA_DICT gave: $got"
 }
 check_tool "$prefix"
 
-# The libraries are found through RPATH alone.
+# The library stands alone: the file-access library is inside it, and it
+# exports its own functions only. The tool needs no library of the
+# project's and no search path.
 libdir=$(dirname "$(find "$prefix" -name liblexora.so.1 -print -quit)")
 [ -n "$libdir" ] || fail "no liblexora.so.1 installed"
-[ -e "$libdir/xfile.so.1" ] || fail "no xfile.so.1 next to liblexora.so.1"
 for f in "$prefix/include/lexora/lexora.h" "$prefix/include/lexora/lexora.hpp" \
          "$libdir/pkgconfig/lexora.pc" "$libdir/cmake/Lexora/LexoraConfig.cmake" \
          "$prefix/share/man/man1/lexora.1" \
@@ -76,12 +77,30 @@ for f in "$prefix/include/lexora/lexora.h" "$prefix/include/lexora/lexora.hpp" \
          "$prefix/share/doc/lexora/copyright"; do
   [ -f "$f" ] || fail "$f is not installed"
 done
-grep -q "Princeton University" "$prefix/share/doc/lexora/copyright" ||
-  fail "the copyright file lacks the WordNet licence"
+for notice in "Copyright (c) 2026 The Lexora authors" "Princeton University" \
+              "Centre for Speech Technology Research"; do
+  grep -qF "$notice" "$prefix/share/doc/lexora/copyright" ||
+    fail "the copyright file lacks \"$notice\""
+done
+other=$(find "$prefix" -name '*.so*' ! -name 'liblexora.so*' ! -name '_lexora*.so')
+[ -z "$other" ] || fail "other shared libraries are installed: $other"
 soname=$(objdump -p "$libdir/liblexora.so.1" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = liblexora.so.1 ] || fail "liblexora's soname is '$soname'"
-soname=$(objdump -p "$libdir/xfile.so.1" | awk '$1 == "SONAME" {print $2}')
-[ "$soname" = xfile.so.1 ] || fail "xfile's soname is '$soname'"
+exports=$(nm -D --defined-only "$libdir/liblexora.so.1" | awk '{print $3}' |
+          grep -v '^lexora_' | grep -v '^LEXORA_' || true)
+[ -z "$exports" ] || fail "liblexora exports more than lexora_*: $exports"
+for module in "$libdir/liblexora.so.1" "$prefix/bin/lexora"; do
+  ! objdump -p "$module" | grep -qE '^ *(RPATH|RUNPATH) ' ||
+    fail "$module has a search path: $(objdump -p "$module" | grep -E 'R(UN)?PATH')"
+done
+! objdump -p "$prefix/bin/lexora" | grep -q 'NEEDED.*\(xfile\|lexora\)' ||
+  fail "the tool needs a library of the project's"
+
+# pkg-config gives plain paths, without ".." and without a search path.
+flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs lexora)
+flags=${flags% }
+[ "$flags" = "-I$prefix/include -L$libdir -llexora" ] ||
+  fail "pkg-config --cflags --libs lexora gives: $flags"
 
 # The examples, both ways, against the installed tree, run from elsewhere.
 build_examples() {
@@ -89,7 +108,10 @@ build_examples() {
   mkdir -p "$out/make" "$out/cmake"
   cp "$source/examples/lookup.c" "$source/examples/lookup.cpp" \
      "$source/examples/Makefile" "$out/make/"
+  # A moved tree's pkg-config file names the old prefix: --define-prefix
+  # takes it from the file's place instead.
   PKG_CONFIG_PATH=$libdir/pkgconfig make -s -C "$out/make" \
+    PKG_CONFIG="pkg-config --define-prefix" LDFLAGS="-Wl,-rpath,$libdir" \
     CFLAGS="-O2 -Wall -Wextra -Werror" CXXFLAGS="-O2 -Wall -Wextra -Werror" >/dev/null
   cmake -S "$source/examples" -B "$out/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" \
