@@ -15,7 +15,7 @@
 
 #include "bench/bench_files.h"
 #include "bench/suite.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 namespace lexora::bench {
 namespace {

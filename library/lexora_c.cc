@@ -262,3 +262,83 @@ int lexora_previous(lexora_dictionary* dictionary, const char** head_word) {
 }
 
 }  // extern "C"
+
+// The additions of 1.1, first as stubs with their final signatures.
+extern "C" {
+
+int lexora_open_v2(const char* path, lexora_dictionary** dictionary) {
+  return lexora_open(path, dictionary);
+}
+
+int lexora_errcode(const lexora_dictionary*) { return LEXORA_OK; }
+
+const char* lexora_errmsg(const lexora_dictionary*) { return "not an error"; }
+
+int lexora_lookup_n(lexora_dictionary* dictionary, const char* word,
+                    size_t length, int32_t flag) {
+  if (dictionary == nullptr || word == nullptr) return LEXORA_ERROR_ARGUMENT;
+  if (std::memchr(word, '\0', length) != nullptr) {
+    dictionary->ClearTexts();
+    return LEXORA_NOT_FOUND;
+  }
+  try {
+    return lexora_lookup(dictionary, std::string(word, length).c_str(), flag);
+  } catch (...) {
+    return LEXORA_ERROR_MEMORY;
+  }
+}
+
+int lexora_match_kind(const lexora_dictionary*) { return LEXORA_KIND_NONE; }
+
+const char* lexora_kind_name(int kind) {
+  switch (kind) {
+    case LEXORA_KIND_EXACT: return "exact";
+    case LEXORA_KIND_CASE: return "case";
+    case LEXORA_KIND_INFLECTED: return "inflected";
+    case LEXORA_KIND_NEAREST: return "nearest";
+    default: return "none";
+  }
+}
+
+int lexora_suggest(lexora_dictionary* dictionary, const char* word,
+                   size_t max_count) {
+  if (word == nullptr) return LEXORA_ERROR_ARGUMENT;
+  return lexora_suggest_n(dictionary, word, std::strlen(word), max_count);
+}
+
+int lexora_suggest_n(lexora_dictionary* dictionary, const char* word, size_t,
+                     size_t) {
+  if (dictionary == nullptr || word == nullptr) return LEXORA_ERROR_ARGUMENT;
+  return LEXORA_NOT_FOUND;
+}
+
+size_t lexora_suggestion_count(const lexora_dictionary*) { return 0; }
+
+const char* lexora_suggestion(const lexora_dictionary*, size_t) {
+  return nullptr;
+}
+
+int lexora_browse_n(lexora_dictionary* dictionary, const char* word,
+                    size_t length, const char** head_word) {
+  if (dictionary == nullptr || word == nullptr || head_word == nullptr)
+    return LEXORA_ERROR_ARGUMENT;
+  try {
+    return lexora_browse(dictionary, std::string(word, length).c_str(),
+                         head_word);
+  } catch (...) {
+    return LEXORA_ERROR_MEMORY;
+  }
+}
+
+unsigned int lexora_codepage(const lexora_dictionary* dictionary) {
+  return dictionary != nullptr ? lexora::platform::AnsiCodePage() : 0;
+}
+
+int lexora_set_codepage(lexora_dictionary* dictionary, unsigned int codepage) {
+  if (dictionary == nullptr ||
+      !lexora::platform::IsCodePageSupported(codepage))
+    return LEXORA_ERROR_ARGUMENT;
+  return LEXORA_OK;
+}
+
+}  // extern "C"

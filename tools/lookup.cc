@@ -33,7 +33,7 @@
 #include "tools/input_lines.h"
 #include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {

@@ -37,7 +37,7 @@
 #include "tools/dict_protocol.h"
 #include "tools/lookup_answer.h"
 #include "tools/open_failure.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {

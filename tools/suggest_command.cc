@@ -8,7 +8,7 @@
 
 #include "platform/arguments.h"
 #include "tools/commands.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {

@@ -1,4 +1,4 @@
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 #include <gtest/gtest.h>
 

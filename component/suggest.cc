@@ -1,4 +1,4 @@
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #include <functional>
 #include <utility>
 
+#include "platform/text.h"
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
-#include "tools/tool_util.h"
 
 namespace lexora::tools {
 
