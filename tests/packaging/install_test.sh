@@ -1,14 +1,16 @@
 #!/bin/bash
 # The installed tree, as a user gets it from `cmake --install`:
-#   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh BUILD_DIR SOURCE_DIR [PYTHON]
 # Installs the build into a fresh prefix and checks that the tool finds its
 # libraries and its default dictionary from any folder, also after the
 # tree is moved; that the examples build against the installed library
 # through pkg-config and through find_package and answer as the tool does;
-# that the manual page renders and the bash completion completes.
+# that the manual page renders and the bash completion completes; that
+# the Python module (when built, and PYTHON given) answers from the tree.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+python=${3:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -134,11 +136,25 @@ run_examples() {
 build_examples "$prefix" "$libdir" "$work/examples"
 run_examples "$work/examples"
 
+check_python() {
+  local package got
+  [ -n "$python" ] || return 0
+  package=$(find "$1" -name __init__.py -path '*/lexora/*' -print -quit)
+  [ -n "$package" ] || return 0
+  got=$(cd "$elsewhere" && LEXORA_DICT=$1/share/lexora/dmlex.dic \
+        PYTHONPATH=$(dirname "$(dirname "$package")") "$python" -c \
+        'import lexora; a = lexora.Dictionary().lookup("running"); print(a.title, a.phonetic)') ||
+    fail "the Python module in $1 failed"
+  [ "$got" = "run r^n" ] || fail "the Python module in $1 answered: $got"
+}
+check_python "$prefix"
+
 # A moved tree keeps working: every part finds the others relatively.
 mkdir -p "$work/second"
 mv "$prefix" "$work/second/prefix"
 moved=$work/second/prefix
 check_tool "$moved"
+check_python "$moved"
 build_examples "$moved" "${libdir/$prefix/$moved}" "$work/examples-moved"
 run_examples "$work/examples-moved"
 
