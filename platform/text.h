@@ -11,6 +11,12 @@
 
 namespace lexora {
 
+// Text in code page cp (n bytes) as UTF-8, and UTF-8 text in code page cp
+// (invalid UTF-8 is read as U+FFFD; what cp cannot hold becomes a close
+// character or "?").
+std::string CodePageToUtf8(unsigned int cp, const char* s, size_t n);
+std::string Utf8ToCodePage(unsigned int cp, const std::string& utf8);
+
 // Text in the ANSI code page (n bytes), and a BSTR, as UTF-8.
 std::string AnsiToUtf8(const char* s, size_t n);
 std::string BstrToUtf8(BSTR s);

@@ -13,7 +13,6 @@
 #include "reader/dict_check.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
-#include "tools/open_failure.h"
 
 namespace lexora::tools {
 
@@ -64,7 +63,7 @@ int RunInfo(int argc, char** argv) {
   {
     CDictEngine engine;
     if (engine.Open(path) != DICT_OK) {
-      std::string why = WhyDictionaryCannotBeOpened(path);
+      std::string why = engine::DescribeOpenFailure(engine.LastOpenFailure());
       if (!why.empty()) why = ": " + why;
       std::fprintf(stderr, "lexora info: cannot open dictionary '%s'%s\n",
                    path, why.c_str());

@@ -21,19 +21,16 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "component/dictionary.h"
+#include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
 #include "tools/commands.h"
 #include "tools/input_lines.h"
 #include "tools/lookup_answer.h"
-#include "tools/open_failure.h"
-#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -129,35 +126,11 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
   }
 }
 
-// The head words the words looked up may have meant, read from the
-// dictionary the first time a word needs them.
-class Suggestions {
- public:
-  explicit Suggestions(std::string path) : path_(std::move(path)) {}
+// How many head words a word that is only guessed or not found may have
+// meant are shown.
+constexpr size_t kSuggestionsShown = 5;
 
-  std::vector<std::string> For(const std::string& word) {
-    if (!tried_) {
-      tried_ = true;
-      std::vector<SuggestionIndex::HeadWord> words;
-      std::string error;
-      // A dictionary the reader cannot take whole gives no suggestions;
-      // its answers stand as they are.
-      if (!path_.empty() && ReadHeadWordsForSuggestions(path_, &words, &error))
-        index_ = std::make_unique<SuggestionIndex>(std::move(words));
-    }
-    if (index_ == nullptr) return {};
-    return index_->Suggest(word, kShown);
-  }
-
-  static constexpr size_t kShown = 5;
-
- private:
-  std::string path_;
-  bool tried_ = false;
-  std::unique_ptr<SuggestionIndex> index_;
-};
-
-void PrintJson(const std::string& word, const Answer& a) {
+void PrintJson(const std::string& word, const LexiconAnswer& a) {
   // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
   UniqueBstr shown(Utf8ToBstr(word));
   std::string line;
@@ -175,7 +148,7 @@ void PrintJson(const std::string& word, const Answer& a) {
   line += ", \"extended\": ";
   AppendJsonString(&line, a.extended);
   line += ", \"match\": \"";
-  line += MatchName(a.match);
+  line += MatchKindName(a.match);
   line += "\", \"suggestions\": [";
   for (size_t i = 0; i < a.suggestions.size(); ++i) {
     if (i != 0) line += ", ";
@@ -192,12 +165,13 @@ void PrintJson(const std::string& word, const Answer& a) {
 // terminal of width columns (0: not a terminal) each line of the
 // explanation and of the extended text is broken to fit, its later lines
 // indented two blanks more.
-void PrintReadable(const std::string& word, const Answer& a, int width) {
+void PrintReadable(const std::string& word, const LexiconAnswer& a,
+                   int width) {
   UniqueBstr shown(Utf8ToBstr(word));
   const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
   std::string out;
-  if (a.match == Match::kNone || a.match == Match::kNearest) {
-    if (a.match == Match::kNone)
+  if (!IsAnswer(a.match)) {
+    if (a.match == MatchKind::kNone)
       out = asked + ": not found\n";
     else
       out = asked + ": not in the dictionary; the nearest head word is " +
@@ -226,38 +200,28 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
-    CDictionary dictionary;
+    Lexicon lexicon;
     std::string shownPath;
-    // Why the default dictionary cannot even be named, when it cannot.
-    const char* reason = "";
-    HRESULT hr = S_FALSE;
+    std::string why;
+    Lexicon::OpenStatus opened = Lexicon::OpenStatus::kFailed;
     if (o.hasDict) {
       shownPath = o.dict;
-      UniqueBstr path(Utf8ToBstr(o.dict));
-      hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
+      opened = lexicon.Open(o.dict, &why);
     } else {
       // The default is found here and opened by its path: the component's
       // own default is the file next to the module alone.
       shownPath = DefaultDictionaryPath();
       if (shownPath.empty()) {
         shownPath = "dmlex.dic next to lexora";
-        reason = ": lexora's own path is unknown, or too long for the path of"
-                 " the default dictionary (259 bytes at most)";
+        why = "lexora's own path is unknown, or too long for the path of the"
+              " default dictionary (259 bytes at most)";
       } else {
         // The path is in the file system's encoding, as an argument is.
-        UniqueBstr path(
-            Utf8ToBstr(platform::ArgumentToUtf8(shownPath.c_str())));
-        hr = path.get() != nullptr ? dictionary.Open(path.get())
-                                   : E_OUTOFMEMORY;
+        opened = lexicon.Open(platform::ArgumentToUtf8(shownPath.c_str()), &why);
       }
     }
-    if (hr != S_OK) {
-      std::string why = reason;
-      if (why.empty() && hr == S_FALSE) {
-        why = WhyDictionaryCannotBeOpened(o.hasDict ? EnginePath(o.dict)
-                                                    : shownPath);
-        if (!why.empty()) why = ": " + why;
-      }
+    if (opened != Lexicon::OpenStatus::kOpened) {
+      if (!why.empty()) why = ": " + why;
       std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
                    shownPath.c_str(), why.c_str());
       return kExitUsage;
@@ -268,14 +232,12 @@ int RunLookup(int argc, char** argv) {
       static char outputBuffer[kOutputBufferBytes];
       std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     }
-    Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
-                                      : DefaultDictionaryPath());
     bool allFound = true;
     const int width = o.json ? 0 : platform::OutputTerminalWidth();
     auto handle = [&](const std::string& word, bool lookUp = true) {
-      Answer a = LookUp(dictionary, word, o.flag, lookUp);
-      if (lookUp && (a.match == Match::kNone || a.match == Match::kNearest))
-        a.suggestions = suggestions.For(word);
+      const LexiconAnswer a = lookUp
+                                  ? lexicon.LookUp(word, o.flag, kSuggestionsShown)
+                                  : lexicon.Unasked();
       allFound = allFound && a.found;
       if (o.json)
         PrintJson(word, a);
@@ -304,7 +266,7 @@ int RunLookup(int argc, char** argv) {
         return kExitUsage;
       }
     }
-    dictionary.Close();
+    lexicon.Close();
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "lexora lookup: cannot write the output\n");
       return kExitUsage;

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -30,14 +29,12 @@
 
 #include <asio.hpp>
 
-#include "component/dictionary.h"
+#include "component/lexicon.h"
+#include "component/suggest.h"
 #include "platform/arguments.h"
-#include "platform/bstr.h"
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
 #include "tools/lookup_answer.h"
-#include "tools/open_failure.h"
-#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -192,7 +189,7 @@ bool ParseListen(const std::string& text, tcp::endpoint* out,
 struct Database {
   std::string shownPath;   // as given, for messages
   std::string enginePath;  // as the engine and the reader open it
-  BSTR bstrPath = nullptr;  // as the dictionary object opens it
+  std::string path;        // UTF-8, as a lexicon opens it
   std::string name, description;
   std::string fileName;
   // Every head word folded as the exact and prefix strategies compare
@@ -239,9 +236,9 @@ class ConnectionBackend : public dict::Backend {
 
   bool Define(size_t db, const std::string& word,
               dict::Definition* out) override {
-    CDictionary* d = Object(db);
+    Lexicon* d = Object(db);
     if (d == nullptr) return false;
-    const Answer a = LookUp(*d, word, 0);
+    const LexiconAnswer a = d->LookUp(word, 0);
     if (!IsAnswer(a.match)) return false;
     out->word = a.title;
     out->text = AnswerText(a, 0);
@@ -286,9 +283,9 @@ class ConnectionBackend : public dict::Backend {
         }
         break;
       case dict::Strategy::kLemma: {
-        CDictionary* object = Object(db);
+        Lexicon* object = Object(db);
         if (object == nullptr || limit == 0) break;
-        const Answer a = LookUp(*object, word, 0);
+        const LexiconAnswer a = object->LookUp(word, 0);
         if (IsAnswer(a.match)) out.push_back(a.title);
         break;
       }
@@ -318,12 +315,14 @@ class ConnectionBackend : public dict::Backend {
   }
 
  private:
-  // The connection's own object on the database, opened on first use;
+  // The connection's own lexicon on the database, opened on first use;
   // null when it cannot be opened (the file went away since the start).
-  CDictionary* Object(size_t db) {
+  Lexicon* Object(size_t db) {
     if (objects_[db] == nullptr) {
-      auto d = std::make_unique<CDictionary>();
-      if (d->Open((*dbs_)[db].bstrPath) != S_OK) return nullptr;
+      auto d = std::make_unique<Lexicon>();
+      std::string why;
+      if (d->Open((*dbs_)[db].path, &why) != Lexicon::OpenStatus::kOpened)
+        return nullptr;
       objects_[db] = std::move(d);
     }
     return objects_[db].get();
@@ -331,7 +330,7 @@ class ConnectionBackend : public dict::Backend {
 
   const std::vector<Database>* dbs_;
   Figures* figures_;
-  std::vector<std::unique_ptr<CDictionary>> objects_;
+  std::vector<std::unique_ptr<Lexicon>> objects_;
 };
 
 struct ServerState {
@@ -600,22 +599,18 @@ class Server {
 // Reads what every connection shares of the database at path (UTF-8;
 // shownPath for messages). False with the message told.
 bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
-                  BSTR bstrPath, Database* db) {
-  CDictionary probe;
-  const HRESULT hr = bstrPath != nullptr ? probe.Open(bstrPath) : E_OUTOFMEMORY;
-  if (hr != S_OK) {
-    std::string why;
-    if (hr == S_FALSE) {
-      why = WhyDictionaryCannotBeOpened(enginePath);
-      if (!why.empty()) why = ": " + why;
-    }
+                  const std::string& path, Database* db) {
+  Lexicon probe;
+  std::string why;
+  if (probe.Open(path, &why) != Lexicon::OpenStatus::kOpened) {
+    if (!why.empty()) why = ": " + why;
     std::fprintf(stderr, "lexora serve: cannot open dictionary '%s'%s\n",
                  shownPath.c_str(), why.c_str());
     return false;
   }
   db->shownPath = shownPath;
   db->enginePath = enginePath;
-  db->bstrPath = bstrPath;
+  db->path = path;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
   std::vector<SuggestionIndex::HeadWord> words;
@@ -668,9 +663,8 @@ int RunServe(int argc, char** argv) {
     state.maxClients = o.maxClients;
     state.idle = std::chrono::seconds(o.idleSeconds);
     state.host = HostName();
-    // Paths as they are shown, opened by the engine and by the object.
-    std::vector<std::string> shown, engine;
-    std::deque<UniqueBstr> bstrs;  // never moved
+    // Paths as they are shown, opened by the reader and by a lexicon.
+    std::vector<std::string> shown, engine, utf8;
     if (o.dicts.empty()) {
       const std::string path = DefaultDictionaryPath();
       if (path.empty()) {
@@ -683,18 +677,18 @@ int RunServe(int argc, char** argv) {
       }
       shown.push_back(path);
       engine.push_back(path);
-      bstrs.emplace_back(Utf8ToBstr(platform::ArgumentToUtf8(path.c_str())));
+      utf8.push_back(platform::ArgumentToUtf8(path.c_str()));
     } else {
       for (const std::string& d : o.dicts) {
         shown.push_back(d);
         engine.push_back(EnginePath(d));
-        bstrs.emplace_back(Utf8ToBstr(d));
+        utf8.push_back(d);
       }
     }
     const std::vector<std::string> names = dict::DatabaseNames(shown);
     state.dbs.resize(shown.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-      if (!LoadDatabase(shown[i], engine[i], bstrs[i].get(), &state.dbs[i]))
+      if (!LoadDatabase(shown[i], engine[i], utf8[i], &state.dbs[i]))
         return kExitUsage;
       state.dbs[i].name = names[i];
     }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
-#include "component/suggest.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -80,21 +80,25 @@ int RunSuggest(int argc, char** argv) {
     if (o.words.empty()) return UsageError(kSuggest, "no word given");
     const std::string shownPath =
         o.dict.empty() ? DefaultDictionaryPath() : o.dict;
-    const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
-    std::vector<SuggestionIndex::HeadWord> headWords;
+    Lexicon lexicon;
     std::string error = "lexora's own path is unknown";
-    if (path.empty() ||
-        !ReadHeadWordsForSuggestions(path, &headWords, &error)) {
+    std::vector<std::string> s;
+    // The head words are read before the first word needs them, so that a
+    // file that cannot be read is said once, before any line.
+    if (shownPath.empty() ||
+        lexicon.Open(o.dict.empty() ? platform::ArgumentToUtf8(shownPath.c_str())
+                                    : o.dict,
+                     &error) != Lexicon::OpenStatus::kOpened ||
+        !lexicon.Suggest("", 0, &s, &error)) {
       std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
                    shownPath.empty() ? "dmlex.dic next to lexora"
                                      : shownPath.c_str(),
                    error.c_str());
       return kExitUsage;
     }
-    const SuggestionIndex index(std::move(headWords));
     bool all = true;
     for (const std::string& w : o.words) {
-      const std::vector<std::string> s = index.Suggest(w, o.count);
+      lexicon.Suggest(w, o.count, &s, &error);
       all = all && !s.empty();
       std::string line = TerminalSafe(w) + ":";
       for (size_t k = 0; k < s.size(); ++k)

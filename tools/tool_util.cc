@@ -31,13 +31,6 @@ std::string DefaultDictionaryPath() {
   return FindDefaultDictionary(LEXORA_INSTALLED_DICT);
 }
 
-std::string JsonString(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  AppendJsonString(&out, s);
-  return out;
-}
-
 void AppendJsonString(std::string* out, std::string_view s) {
   out->push_back('"');
   size_t plain = 0;  // the start of the bytes that stand for themselves

@@ -27,10 +27,8 @@ bool ParseInt32(const char* text, int32_t* value);
 // is unavailable or too long).
 std::string DefaultDictionaryPath();
 
-// s (UTF-8) as a JSON string with its quotes: '"', '\' and every control
-// character below U+0020 are escaped.
-std::string JsonString(const std::string& s);
-// The same, appended to *out.
+// s (UTF-8) as a JSON string with its quotes, appended to *out: '"', '\'
+// and every control character below U+0020 are escaped.
 void AppendJsonString(std::string* out, std::string_view s);
 
 // s (UTF-8) made safe for a terminal: control characters other than tab
