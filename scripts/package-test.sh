@@ -53,12 +53,15 @@ done
 
 # The library is registered through a trigger, never by a call of
 # ldconfig in a maintainer script.
+# (Output is read whole before grep looks at it: a grep -q that stops early
+# would fail the pipeline under pipefail.)
 lib_deb=${debs[0]}
-dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./triggers 2>/dev/null |
-  grep -qx "activate-noawait ldconfig" || fail "liblexora1 has no ldconfig trigger"
+triggers=$(dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./triggers 2>/dev/null || true)
+grep -qx "activate-noawait ldconfig" <<<"$triggers" || fail "liblexora1 has no ldconfig trigger"
 for deb in "${debs[@]}"; do
-  ! dpkg-deb --ctrl-tarfile "$deb" | tar -xO 2>/dev/null | grep -q ldconfig ||
-    [ "$deb" = "$lib_deb" ] || fail "$(basename "$deb") calls ldconfig"
+  scripts=$(dpkg-deb --ctrl-tarfile "$deb" |
+            tar -xO ./preinst ./postinst ./prerm ./postrm 2>/dev/null || true)
+  ! grep -q ldconfig <<<"$scripts" || fail "$(basename "$deb") calls ldconfig"
 done
 
 work=$(mktemp -d)
@@ -87,7 +90,8 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # The library: where Debian keeps libraries, known to the dynamic linker.
 [ -e "/usr/lib/$multiarch/liblexora.so.1" ] || fail "no /usr/lib/$multiarch/liblexora.so.1"
-ldconfig -p | grep -qE "liblexora\.so\.1 .*=> (/usr)?/lib/$multiarch/liblexora\.so\.1$" ||
+cache=$(ldconfig -p)
+grep -qE "liblexora\.so\.1 .*=> (/usr)?/lib/$multiarch/liblexora\.so\.1$" <<<"$cache" ||
   fail "ldconfig -p does not list liblexora.so.1"
 
 # The tool, from another folder, with its default dictionary, in the short
@@ -134,8 +138,9 @@ cmake -S "$source_dir/examples" -B cmake -DCMAKE_BUILD_TYPE=Release >/dev/null |
   fail "find_package(Lexora) failed"
 cmake --build cmake >/dev/null || fail "the examples do not build through find_package"
 for program in make/lookup-c make/lookup-cpp cmake/lookup-c cmake/lookup-cpp; do
-  ! objdump -p "$program" | grep -qE '^ *(RPATH|RUNPATH) ' ||
-    fail "$program has a search path: $(objdump -p "$program" | grep -E 'R(UN)?PATH')"
+  dynamic=$(objdump -p "$program")
+  ! grep -qE '^ *(RPATH|RUNPATH) ' <<<"$dynamic" ||
+    fail "$program has a search path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
   got=$("./$program" churches) || fail "$program churches failed: $got"
   case $got in
     "churches: church "*) ;;
@@ -148,8 +153,7 @@ say "the library examples answer: $(head -1 <<<"$got")"
 got=$(python3 -c "import lexora; print(lexora.Dictionary().lookup('running').title)") ||
   fail "the Python module failed: $got"
 [ "$got" = running ] || fail "the Python module looked running up as: $got"
-# (its exit status, which tells answers from guesses, the module's tests check)
-got=$(python3 -m lexora wolves) || true
+got=$(python3 -m lexora wolves) || fail "python3 -m lexora wolves failed: $got"
 case $got in "wolves -> wolf"*) ;; *) fail "python3 -m lexora wolves gave: $got" ;; esac
 say "the Python module answers: $(head -1 <<<"$got")"
 

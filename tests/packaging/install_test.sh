@@ -92,10 +92,12 @@ exports=$(nm -D --defined-only "$libdir/liblexora.so.1" | awk '{print $3}' |
           grep -v '^lexora_' | grep -v '^LEXORA_' || true)
 [ -z "$exports" ] || fail "liblexora exports more than lexora_*: $exports"
 for module in "$libdir/liblexora.so.1" "$prefix/bin/lexora"; do
-  ! objdump -p "$module" | grep -qE '^ *(RPATH|RUNPATH) ' ||
-    fail "$module has a search path: $(objdump -p "$module" | grep -E 'R(UN)?PATH')"
+  dynamic=$(objdump -p "$module")
+  ! grep -qE '^ *(RPATH|RUNPATH) ' <<<"$dynamic" ||
+    fail "$module has a search path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
 done
-! objdump -p "$prefix/bin/lexora" | grep -q 'NEEDED.*\(xfile\|lexora\)' ||
+dynamic=$(objdump -p "$prefix/bin/lexora")
+! grep -q 'NEEDED.*\(xfile\|lexora\)' <<<"$dynamic" ||
   fail "the tool needs a library of the project's"
 
 # pkg-config gives plain paths, without ".." and without a search path.

@@ -22,7 +22,8 @@ mkdir "$work/src"
 
 module=$(find "$work/venv" -name '_lexora*.so' -print -quit)
 [ -n "$module" ] || fail "no compiled module installed"
-! ldd "$module" | grep -q liblexora || fail "the module needs a shared liblexora"
+needed=$(ldd "$module")
+! grep -q liblexora <<<"$needed" || fail "the module needs a shared liblexora"
 exports=$(nm -D --defined-only "$module" | awk '{print $3}' | grep -E '^(lexora_|CF_)' || true)
 [ -z "$exports" ] || fail "the module exports the library's functions: $exports"
 
