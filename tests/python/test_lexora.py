@@ -224,26 +224,33 @@ def test_threads_share_a_dictionary_and_get_their_own_answers(small_dict):
 
 
 def test_look_ups_let_other_threads_run(small_dict):
-    # A thread that waits for the interpreter while another looks words up
-    # in a loop gets it: the look-up itself does not hold it.
+    # With a switch interval too long to matter, the interpreter hands over
+    # to a thread that waits for it only when the running thread lets it
+    # go: during a loop of look-ups, only if the look-ups do.
     with lexora.Dictionary(small_dict) as d:
-        stop = threading.Event()
-        ticks = []
+        started, go, ran = (threading.Event() for _ in range(3))
 
-        def tick():
-            while not stop.is_set():
-                ticks.append(1)
-                stop.wait(0.001)
+        def other():
+            started.set()
+            go.wait()
+            ran.set()
 
-        ticker = threading.Thread(target=tick)
-        ticker.start()
+        interval = sys.getswitchinterval()
+        thread = threading.Thread(target=other)
+        sys.setswitchinterval(1000)
         try:
-            for _ in range(2000):
+            thread.start()
+            started.wait()
+            go.set()
+            for _ in range(100_000):
                 d.lookup("zebar", Flag.EXACT)
+                if ran.is_set():
+                    break
+            released = ran.is_set()
         finally:
-            stop.set()
-            ticker.join()
-        assert ticks
+            sys.setswitchinterval(interval)
+            thread.join()
+        assert released
 
 
 def test_python_m_lexora(small_dict, library_tells_match_kinds,
