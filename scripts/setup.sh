@@ -28,9 +28,10 @@ PACKAGES=(
   # lexora serve: its network library, and the DICT client and server its
   # tests drive it with and the benchmark suite measures it against
   libasio-dev dict dictd
-  # the Python module and its tests; the Debian packages and their checks
+  # the Python module and its tests (mypy: its types); the Debian packages
+  # and their checks
   pybind11-dev python3-dev python3-pytest python3-pip python3-venv
-  debhelper dh-python lintian fakeroot
+  mypy debhelper dh-python lintian fakeroot
 )
 # From the backports suite: Debian 12's own is missing or too old.
 # (scikit-build-core: pip install . of the Python module)

@@ -278,3 +278,28 @@ def test_the_package_is_typed():
     folder = os.path.dirname(lexora.__file__)
     assert os.path.isfile(os.path.join(folder, "py.typed"))
     assert os.path.isfile(os.path.join(folder, "_lexora.pyi"))
+
+
+USE = '''
+import lexora
+
+def describe(path: str) -> str:
+    with lexora.Dictionary(path) as d:
+        answer: lexora.Answer = d.lookup("wolves", lexora.Flag.EXACT)
+        words: list[str] = d.suggest("wolg", count=3)
+        words.extend(d.words("a", reverse=True))
+        match: lexora.Match = answer.match
+        return answer.title + str(match) + ",".join(answer.suggestions)
+'''
+
+
+def test_the_package_and_its_use_pass_a_strict_type_check(tmp_path):
+    package_root = os.path.dirname(os.path.dirname(lexora.__file__))
+    (tmp_path / "use.py").write_text(USE)
+    env = dict(os.environ, MYPYPATH=package_root)
+    for target in (["-p", "lexora"], [str(tmp_path / "use.py")]):
+        done = subprocess.run(
+            [sys.executable, "-m", "mypy", "--strict", "--no-incremental",
+             "--cache-dir", os.devnull] + target,
+            capture_output=True, text=True, env=env, cwd=tmp_path)
+        assert done.returncode == 0, done.stdout + done.stderr
