@@ -118,7 +118,7 @@ LexiconAnswer Lexicon::Unasked() {
   return a;
 }
 
-bool Lexicon::HaveSuggestions(std::string* error) {
+bool Lexicon::PrepareSuggestions(std::string* error) {
   if (!suggestionsTried_) {
     suggestionsTried_ = true;
     std::vector<tools::SuggestionIndex::HeadWord> words;
@@ -136,7 +136,7 @@ bool Lexicon::HaveSuggestions(std::string* error) {
 bool Lexicon::Suggest(std::string_view word, size_t count,
                       std::vector<std::string>* out, std::string* error) {
   out->clear();
-  if (!HaveSuggestions(error)) return false;
+  if (!PrepareSuggestions(error)) return false;
   // The index holds the head words as the ANSI code page reads them; a
   // lexicon that reads its texts in another code page asks and answers in
   // that one.

@@ -89,6 +89,12 @@ class Lexicon {
   // word): not found, with the texts the object holds.
   LexiconAnswer Unasked();
 
+  // Reads the head words and builds the did-you-mean index now, rather
+  // than at the first look-up or suggestion that needs it. False, with the
+  // reason in *error, when the file's head words cannot be read (tried
+  // once for each open).
+  bool PrepareSuggestions(std::string* error);
+
   // Up to count head words (UTF-8) that word most likely misspells, best
   // first, into *out. False, with the reason in *error, when the file's
   // head words cannot be read.
@@ -116,9 +122,6 @@ class Lexicon {
 
  private:
   Step StepList(bool backwards, std::string* headWord);
-  // Builds the suggestion index on first use; false with *error when the
-  // head words cannot be read (tried once).
-  bool HaveSuggestions(std::string* error);
 
   CDictionary dictionary_;
   bool open_ = false;

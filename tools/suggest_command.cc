@@ -89,7 +89,7 @@ int RunSuggest(int argc, char** argv) {
         lexicon.Open(o.dict.empty() ? platform::ArgumentToUtf8(shownPath.c_str())
                                     : o.dict,
                      &error) != Lexicon::OpenStatus::kOpened ||
-        !lexicon.Suggest("", 0, &s, &error)) {
+        !lexicon.PrepareSuggestions(&error)) {
       std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
                    shownPath.empty() ? "dmlex.dic next to lexora"
                                      : shownPath.c_str(),

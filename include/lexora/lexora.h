@@ -2,12 +2,15 @@
  * other languages through their foreign-function interfaces.
  *
  *   lexora_dictionary* d;
- *   if (lexora_open(NULL, &d) == LEXORA_OK) {
- *     if (lexora_lookup(d, "running", LEXORA_MATCH_NEAREST) == LEXORA_OK)
+ *   if (lexora_open_v2(NULL, &d) == LEXORA_OK) {
+ *     if (lexora_lookup(d, "running", LEXORA_MATCH_NEAREST) == LEXORA_OK &&
+ *         lexora_match_kind(d) != LEXORA_KIND_NEAREST)
  *       printf("%s /%s/ %s\n", lexora_title(d), lexora_phonetic(d),
  *              lexora_explain(d));
- *     lexora_close(d);
+ *   } else {
+ *     fprintf(stderr, "%s\n", lexora_errmsg(d));
  *   }
+ *   lexora_close(d);
  *
  * Text in and out is UTF-8. The texts inside a dictionary are in an ANSI
  * code page, converted inside the library, one code page per handle: the
@@ -105,7 +108,8 @@ LEXORA_API size_t lexora_default_path(char* buffer, size_t size);
 /* Opens the dictionary file at path (UTF-8), or the default dictionary
  * when path is NULL. On LEXORA_OK *dictionary is a new handle; otherwise
  * it is NULL. Errors: LEXORA_ERROR_ARGUMENT (dictionary is NULL),
- * LEXORA_ERROR_OPEN, LEXORA_ERROR_MEMORY. */
+ * LEXORA_ERROR_OPEN, LEXORA_ERROR_MEMORY; since 1.1, lexora_errmsg(NULL)
+ * says why. */
 LEXORA_API int lexora_open(const char* path, lexora_dictionary** dictionary);
 
 /* Closes the dictionary and releases the handle and every string it
@@ -117,7 +121,9 @@ LEXORA_API void lexora_close(lexora_dictionary* dictionary);
  * LEXORA_MATCH_ values. Returns LEXORA_OK when an entry answers it, and
  * then the texts below describe that entry; LEXORA_NOT_FOUND otherwise,
  * and then the texts are empty. LEXORA_ERROR_ARGUMENT for a null handle
- * or word. */
+ * or word. Under LEXORA_MATCH_NEAREST some entry always answers: since
+ * 1.1, lexora_match_kind tells the nearest head word (a guess) from an
+ * answer. */
 LEXORA_API int lexora_lookup(lexora_dictionary* dictionary, const char* word,
                              int32_t flag);
 

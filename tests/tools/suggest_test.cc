@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text.h"
 #include "reader/dict_reader.h"
 #include "tests/util/test_util.h"
-#include "tools/tool_util.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::tools {
