@@ -21,12 +21,17 @@ namespace {
 py::handle error_type;
 py::handle open_error_type;
 
-// Raises `type(message)` with the library's status and the path opened.
+// Raises `type(message)` with the library's status (code) and no path;
+// the package names the path of an OpenError. The message may quote a
+// path that is not UTF-8: such bytes read as U+FFFD.
 [[noreturn]] void Raise(py::handle type, const std::string& message,
-                        int code, py::object path) {
-  py::object error = type(message);
+                        int code) {
+  py::object text = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+      message.data(), static_cast<Py_ssize_t>(message.size()), "replace"));
+  if (!text) throw py::error_already_set();
+  py::object error = type(text);
   error.attr("code") = code;
-  error.attr("path") = std::move(path);
+  error.attr("path") = py::none();
   PyErr_SetObject(type.ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -56,6 +61,8 @@ std::vector<std::string> Suggestions(const lexora_dictionary* d) {
 
 class Handle {
  public:
+  // path: the file's name as bytes (os.fsencode), or None for the
+  // default dictionary.
   explicit Handle(std::optional<std::string> path) {
     if (path) RefuseNul(*path, "the path");
     int status;
@@ -75,10 +82,7 @@ class Handle {
         d_ = nullptr;
       }
     }
-    if (status != LEXORA_OK) {
-      Raise(open_error_type, message, status,
-            path ? py::object(py::str(*path)) : py::object(py::none()));
-    }
+    if (status != LEXORA_OK) Raise(open_error_type, message, status);
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
@@ -120,7 +124,7 @@ class Handle {
       }
     }
     CheckOpen();
-    if (a.status < 0) Raise(error_type, error, a.status, py::none());
+    if (a.status < 0) Raise(error_type, error, a.status);
     return py::make_tuple(a.status == LEXORA_OK, lexora_kind_name(a.kind),
                           a.title, a.phonetic, a.explanation, a.extended,
                           a.suggestions);
@@ -140,7 +144,7 @@ class Handle {
       }
     }
     CheckOpen();
-    if (status < 0) Raise(error_type, error, status, py::none());
+    if (status < 0) Raise(error_type, error, status);
     return out;
   }
 
@@ -196,7 +200,7 @@ class Handle {
       }
     }
     CheckOpen();
-    if (status < 0) Raise(error_type, error, status, py::none());
+    if (status < 0) Raise(error_type, error, status);
     return head;
   }
 

@@ -153,8 +153,14 @@ class Dictionary:
             chosen = None if os.environ.get("LEXORA_DICT") else default_path()
         else:
             chosen = os.fsdecode(path)
-            _word(chosen, "path")
-        self._handle = _lexora.Handle(chosen)
+            if "\0" in chosen:
+                raise ValueError("path holds a NUL character")
+        try:
+            self._handle = _lexora.Handle(
+                None if chosen is None else os.fsencode(chosen))
+        except OpenError as error:
+            error.path = chosen
+            raise
         self.path: Optional[str] = chosen
         # The library keeps one word list per handle: a walk that finds
         # another walk moved it starts it again from its own place.

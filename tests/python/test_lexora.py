@@ -145,6 +145,14 @@ def test_open_errors_carry_the_reason(library_tells_open_reasons, tmp_path,
     assert isinstance(caught.value, lexora.Error)
 
 
+def test_a_name_that_is_not_utf8_is_refused_with_the_reason(
+        tmp_path, library_tells_open_reasons):
+    path = os.fsencode(tmp_path) + b"/missing\xff.dic"
+    with pytest.raises(lexora.OpenError, match="no such file") as caught:
+        lexora.Dictionary(path)
+    assert caught.value.path == os.fsdecode(path)
+
+
 @pytest.mark.parametrize("path, error", [
     ("a\0b.dic", ValueError),
     (42, TypeError),
