@@ -11,23 +11,31 @@ import json
 import sys
 from typing import List, Optional
 
-from . import Answer, Dictionary, Flag, OpenError
+from . import Answer, Dictionary, Flag, Match, OpenError
 
 
 def _show(answer: Answer) -> str:
-    if not answer.found:
-        text = f"{answer.word}: not found"
-        if answer.suggestions:
-            text += "\n  did you mean: " + ", ".join(answer.suggestions)
-        return text
-    head = answer.title
-    if answer.title != answer.word:
-        head = f"{answer.word} -> {answer.title}"
-    if answer.phonetic:
-        head += f"  /{answer.phonetic}/"
-    lines = [head] + ["  " + part for part in answer.explanation.split("\n") if part]
+    """The answer as lexora lookup shows it."""
+    if answer.match is Match.NONE:
+        lines = [f"{answer.word}: not found"]
+    elif answer.match is Match.NEAREST:
+        lines = [f"{answer.word}: not in the dictionary; the nearest head "
+                 f"word is {answer.title}"]
+    else:
+        head = answer.title
+        if answer.title != answer.word:
+            head = f"{answer.word} -> {answer.title}"
+        if answer.phonetic:
+            head += f"  /{answer.phonetic}/"
+        lines = [head]
+        # One line for each group of senses, as "n.a wild dog;".
+        groups = [g for g in answer.explanation.split(";") if g.strip()]
+        lines += [f"  {g};" for g in groups]
+        if answer.extended:
+            lines.append("  extended:")
+            lines += [f"    {line}" for line in answer.extended.split("\n")]
     if answer.suggestions:
-        lines.append("  did you mean: " + ", ".join(answer.suggestions))
+        lines.append("  did you mean: " + ", ".join(answer.suggestions) + "?")
     return "\n".join(lines)
 
 

@@ -261,25 +261,43 @@ def test_look_ups_let_other_threads_run(small_dict):
         assert released
 
 
-def test_python_m_lexora(small_dict, library_tells_match_kinds,
-                         library_tells_open_reasons):
-    run = [sys.executable, "-m", "lexora", "-d", small_dict]
-    done = subprocess.run(run + ["wolves", "run"], capture_output=True,
-                          text=True)
-    assert done.returncode == 0, done.stderr
-    assert done.stdout.startswith("wolves -> wolf\n")
-    assert "run  /r^n/" in done.stdout
-    guessed = subprocess.run(run + ["--json", "wolg"], capture_output=True,
-                             text=True)
-    assert guessed.returncode == 1
-    assert '"match": "nearest"' in guessed.stdout
+# The text as the tool's; the exit status 0 when every word was answered,
+# 1 when any was only guessed or not found.
+@pytest.mark.parametrize("args, status", [
+    (["wolves", "run", "churches"], 0),
+    (["--flag", "2", "RUN", "Wolf"], 0),
+    (["wolg"], 1),
+    (["--flag", "1", "zebar", "run"], 1),
+    (["--json", "wolves", "RUN", "apple"], 0),
+])
+def test_python_m_lexora_answers_as_the_tool(small_dict, args, status,
+                                             library_tells_match_kinds):
+    tool = subprocess.run([os.environ["LEXORA_TEST_TOOL"], "lookup", "-d",
+                           small_dict] + args, capture_output=True, text=True)
+    module = subprocess.run([sys.executable, "-m", "lexora", "-d",
+                             small_dict] + args, capture_output=True,
+                            text=True)
+    assert module.stdout == tool.stdout
+    assert module.returncode == status
+
+
+def test_python_m_lexora_errors(small_dict, library_tells_open_reasons):
     missing = subprocess.run([sys.executable, "-m", "lexora", "-d",
                               small_dict + ".missing", "run"],
                              capture_output=True, text=True)
     assert missing.returncode == 2
     assert "no such file" in missing.stderr
-    usage = subprocess.run(run, capture_output=True, text=True)
-    assert usage.returncode == 2
+    for usage in ([], ["--flag", "x", "run"]):
+        done = subprocess.run([sys.executable, "-m", "lexora"] + usage,
+                              capture_output=True, text=True)
+        assert done.returncode == 2
+
+
+def test_the_module_documentation_holds(default_dict, monkeypatch,
+                                        library_tells_match_kinds):
+    import doctest
+    monkeypatch.setenv("LEXORA_DICT", default_dict)
+    assert doctest.testmod(lexora).failed == 0
 
 
 def test_the_package_is_typed():
