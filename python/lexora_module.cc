@@ -205,6 +205,9 @@ class Handle {
   }
 
   lexora_dictionary* d_ = nullptr;
+  // Held by every call and by Close: a call copies its answer out before
+  // another call can replace it, and Close never frees the handle under a
+  // call that another thread has in flight.
   std::mutex mutex_;
 };
 

@@ -95,6 +95,7 @@ class Answer:
 
 PathArg = Union[str, "os.PathLike[str]", bytes, "os.PathLike[bytes]"]
 
+
 def _word(word: object, what: str = "word") -> bytes:
     """word as the library takes it: UTF-8 without NUL characters."""
     if not isinstance(word, str):
@@ -145,7 +146,8 @@ class Dictionary:
     ``Dictionary(path=None)`` opens the file at path (str, bytes or a
     path-like object), or the default dictionary (see ``default_path``);
     a file that cannot be opened raises ``OpenError`` with the reason.
-    Use it in a ``with`` statement, or call ``close``.
+    Use it in a ``with`` statement, or call ``close``. ``path`` is the
+    file opened (None when LEXORA_DICT chose it: the library reads it).
     """
 
     def __init__(self, path: Optional[PathArg] = None) -> None:
