@@ -8,6 +8,7 @@
 #             <libdir>/cmake/Lexora/             liblexora-dev
 #   tool      bin/lexora, share/man/man1/lexora.1,
 #             share/bash-completion/completions/lexora,
+#             lib/systemd/system/lexora-serve.service,
 #             share/doc/lexora/                  lexora
 #   data      share/lexora/dmlex.dic             lexora-data
 #   python    the Python module lexora           python3-lexora
@@ -71,11 +72,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.1
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME lexora COMPONENT tool)
-# The unit that runs `lexora serve` as a service, when there is one.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/lexora-serve.service)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora-serve.service
-          DESTINATION lib/systemd/system COMPONENT tool)
-endif()
+# Not enabled or started by the package: systemctl enable --now
+# lexora-serve does that. Its ExecStart names /usr/bin/lexora, where the
+# package puts the tool.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora-serve.service
+        DESTINATION lib/systemd/system COMPONENT tool)
 
 # The licences: the project's own, then the default dictionary's notices
 # as the documentation of the default dictionary gives them, in plain text.

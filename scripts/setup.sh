@@ -28,6 +28,15 @@ PACKAGES=(
   # lexora serve: its network library, and the DICT client and server its
   # tests drive it with and the benchmark suite measures it against
   libasio-dev dict dictd
+  # lexora import's tests: dictd databases it converts
+  dict-gcide dict-jargon dict-foldoc dict-freedict-eng-fra
+  # lexora lookup's prompt (the line editor) and lexora serve's regular
+  # expressions (an engine that runs in linear time on any pattern)
+  libedit-dev libre2-dev
+  # the service unit's check (systemd-analyze verify), never booted
+  systemd
+  # the check of the README's examples, its terminal screen among them
+  python3 tmux
   # the Python module and its tests (mypy: its types); the Debian packages
   # and their checks
   pybind11-dev python3-dev python3-pytest python3-pip python3-venv

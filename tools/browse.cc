@@ -15,6 +15,7 @@
 #include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
+#include "tools/lexicon_set.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -100,8 +101,10 @@ int RunBrowse(int argc, char** argv) {
   if (o.word == nullptr) return UsageError(kBrowse, "no word given");
   const char* word = o.word;
 
+  // Of a list in LEXORA_DICT, the word list of the first dictionary.
+  const std::vector<std::string> listed = DefaultDictionaryPaths();
   const std::string shownPath =
-      o.dict.empty() ? DefaultDictionaryPath() : o.dict;
+      !o.dict.empty() ? o.dict : listed.empty() ? std::string() : listed[0];
   Lexicon lexicon;
   std::string why;
   if (shownPath.empty() ||

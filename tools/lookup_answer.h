@@ -9,13 +9,10 @@
 
 namespace lexora::tools {
 
-// The entry of an answer as lexora lookup shows it, without the word
-// asked for: the head word and the phonetic text ("run  /'rVn/"), then
-// one line per sense group of the explanation indented two blanks, then
-// "  extended:" and the lines of the extended text indented four, each
-// line ending in a line feed. Control characters other than tab and line
-// feed show as '?'. With width above 0 each line of the explanation and
-// of the extended text is broken to fit that many columns.
+// The entry of an answer as lexora lookup shows it without colour, and
+// without the word asked for: EntryView (tools/entry_view.h) with no
+// palette. With width above 0 each line is broken to fit that many
+// columns.
 std::string AnswerText(const LexiconAnswer& a, int width);
 
 }  // namespace lexora::tools

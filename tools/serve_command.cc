@@ -1,7 +1,7 @@
 // lexora serve: serves dictionaries to DICT protocol clients.
 //
 //   lexora serve [--listen ADDR:PORT] [--dict PATH]... [--max-clients N]
-//                [--idle-timeout SECONDS]
+//                [--idle-timeout SECONDS] [--log FILE]
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
@@ -31,10 +31,14 @@
 
 #include "component/lexicon.h"
 #include "component/suggest.h"
+#include "import/about_file.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
+#include "tools/lexicon_set.h"
 #include "tools/lookup_answer.h"
+#include "tools/match_strategies.h"
+#include "tools/request_log.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -49,15 +53,20 @@ void PrintServeUsage(FILE* out) {
       out,
       "usage: lexora serve [--listen ADDR:PORT] [--dict PATH]...\n"
       "                    [--max-clients N] [--idle-timeout SECONDS]\n"
+      "                    [--log FILE]\n"
       "\n"
       "Serves dictionaries to clients of the DICT protocol (the dict\n"
       "command, desktop dictionaries, editor plug-ins) until it is stopped\n"
       "by SIGTERM or SIGINT. A definition is what lexora lookup shows for\n"
       "the word, when it shows an answer: the word's own entry, the entry\n"
       "of the word but for case, or of the form the suffix rules reduce it\n"
-      "to. MATCH takes the strategies exact and prefix (case and accents\n"
-      "not counted), lev (what lexora suggest lists, up to 20) and lemma\n"
-      "(the head word the suffix rules reduce the word to); \".\" is lev.\n"
+      "to. MATCH takes the strategies exact, prefix, nprefix, substring,\n"
+      "suffix, word, first and last (case and accents not counted), re and\n"
+      "regexp (modern and basic regular expressions, case not counted, in\n"
+      "linear time; no back references), soundex, lev (what lexora suggest\n"
+      "lists, up to 20) and lemma (the head word the suffix rules reduce\n"
+      "the word to); \".\" is lev. A strategy that walks every head word\n"
+      "stops after 3 seconds with what it found.\n"
       "Once it listens it writes \"listening on ADDR:PORT\" to standard\n"
       "output.\n"
       "\n"
@@ -71,7 +80,8 @@ void PrintServeUsage(FILE* out) {
       "               given, named after its file without .dic (other\n"
       "               bytes than letters, digits, '-', '_' and '.' become\n"
       "               '_'; a name given twice gets -2, -3, ...). Default:\n"
-      "               the file LEXORA_DICT names, else\n"
+      "               the file LEXORA_DICT names (each file of a\n"
+      "               ':'-separated list), else\n"
       "               share/lexora/dmlex.dic of the tree lexora is\n"
       "               installed in, else dmlex.dic next to lexora\n"
       "  --max-clients N\n"
@@ -81,6 +91,10 @@ void PrintServeUsage(FILE* out) {
       "               a client that sends no command, or does not take the\n"
       "               next 64 KB of an answer, for this long is\n"
       "               disconnected, 1 to 86400 (default 300)\n"
+      "  --log FILE   append the log of requests to FILE instead of standard\n"
+      "               error: one line each, with the time (UTC), the\n"
+      "               client, the command in quotes, the status code of the\n"
+      "               reply and the time it took to make\n"
       "  --help       show this text\n"
       "\n"
       "A command line of over 1024 bytes is answered 500 and the connection\n"
@@ -90,8 +104,9 @@ void PrintServeUsage(FILE* out) {
       "cannot be opened or an address that cannot be listened on.\n");
 }
 
-const OptionSpec kServeOptions[] = {kHelpOption, kDictOption, kListenOption,
-                                    kMaxClientsOption, kIdleTimeoutOption};
+const OptionSpec kServeOptions[] = {kHelpOption,       kDictOption,
+                                    kListenOption,     kMaxClientsOption,
+                                    kIdleTimeoutOption, kLogOption};
 const Command kServe = {"serve", kServeOptions, PrintServeUsage};
 
 constexpr int32_t kDefaultMaxClients = 100;
@@ -114,6 +129,7 @@ struct Options {
   std::string listen = "127.0.0.1:2628";
   int32_t maxClients = kDefaultMaxClients;
   int32_t idleSeconds = kDefaultIdleSeconds;
+  std::string log;  // empty: standard error
 };
 
 std::string TakeServeArgument(const Argument& a, Options* o) {
@@ -126,6 +142,10 @@ std::string TakeServeArgument(const Argument& a, Options* o) {
     }
     case kListen:
       o->listen = platform::ArgumentToUtf8(a.value.data());
+      return "";
+    case kLog:
+      if (a.value.empty()) return "--log needs a file name";
+      o->log = std::string(a.value);
       return "";
     case kMaxClients:
       if (!ParseInt32(a.value.data(), &o->maxClients) || o->maxClients < 1 ||
@@ -192,6 +212,9 @@ struct Database {
   std::string path;        // UTF-8, as a lexicon opens it
   std::string name, description;
   std::string fileName;
+  // What an imported dictionary says about itself (import/about_file.h);
+  // about.title is empty for a dictionary without it.
+  import::About about;
   // Every head word folded as the exact and prefix strategies compare
   // them, with the head word; sorted.
   std::vector<std::pair<std::string, std::string>> folded;
@@ -226,10 +249,23 @@ class ConnectionBackend : public dict::Backend {
   }
   std::string DatabaseInfo(size_t db) const override {
     const Database& d = (*dbs_)[db];
-    return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
+    std::string about;
+    if (!d.about.title.empty()) {
+      about = "title: " + d.about.title + "\n";
+      if (!d.about.source.empty()) about += "source: " + d.about.source + "\n";
+      if (!d.about.licence.empty())
+        about += "licence: " + d.about.licence + "\n";
+      if (!d.about.description.empty())
+        about += "\n" + d.about.description +
+                 (d.about.description.back() == '\n' ? "" : "\n");
+      about += "\n";
+    }
+    return d.name + ": a Lexora dictionary\n\n" + about +
+           "file: " + d.fileName +
            "\nhead words: " + std::to_string(d.folded.size()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
-           "explanation (one line a sense group) and its extended text.\n"
+           "explanation (a line per part of speech and per numbered sense)\n"
+           "and its extended text.\n"
            "A word is defined by its own entry, the entry of the word but\n"
            "for case, or that of the form the suffix rules reduce it to.\n";
   }
@@ -271,6 +307,8 @@ class ConnectionBackend : public dict::Backend {
         break;
       }
       case dict::Strategy::kLev:
+        // The empty word means nothing a person may have meant.
+        if (word.empty()) break;
         if (d.suggestions != nullptr) {
           out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
         } else {
@@ -289,6 +327,10 @@ class ConnectionBackend : public dict::Backend {
         if (IsAnswer(a.match)) out.push_back(a.title);
         break;
       }
+      default:  // the strategies that walk the head words
+        out = MatchHeadWords(strategy, d.folded, word, FoldForSuggestion(word),
+                             limit);
+        break;
     }
     return out;
   }
@@ -340,7 +382,19 @@ struct ServerState {
   int32_t maxClients = kDefaultMaxClients;
   std::chrono::seconds idle{kDefaultIdleSeconds};
   std::atomic<uint64_t> nextId{0};
+  RequestLog log;
 };
+
+// "ADDR:PORT" ("[ADDR]:PORT" for IPv6) of the peer; "-" when it is gone.
+std::string ClientName(const tcp::socket& socket) {
+  asio::error_code ec;
+  const tcp::endpoint peer = socket.remote_endpoint(ec);
+  if (ec) return "-";
+  const std::string address = peer.address().is_v6()
+                                  ? "[" + peer.address().to_string() + "]"
+                                  : peer.address().to_string();
+  return address + ":" + std::to_string(peer.port());
+}
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
@@ -351,7 +405,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         state_(state),
         counted_(counted),
         backend_(&state->dbs, &state->figures),
-        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION) {}
+        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION),
+        client_(ClientName(socket_)) {}
 
   ~Connection() {
     if (counted_) state_->figures.clients.fetch_sub(1);
@@ -362,7 +417,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     deadline_ = Clock::now() + state_->idle;
     WatchDeadline();
     if (!counted_) {
-      Send(dict::Session::TooManyClients(), true);
+      // Logged with no command: the client was turned away before it
+      // sent one.
+      const std::string refusal = dict::Session::TooManyClients();
+      state_->log.Write(client_, "", refusal, std::chrono::nanoseconds(0));
+      Send(refusal, true);
       return;
     }
     const std::string msgId =
@@ -401,8 +460,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void OnLine(const asio::error_code& ec, size_t n) {
     if (closed_) return;
     if (ec == asio::error::not_found) {
-      // The buffer is full and holds no line end.
-      Send(dict::Session::LineTooLong(), true);
+      // The buffer is full and holds no line end: its beginning is logged.
+      const std::string reply = dict::Session::LineTooLong();
+      state_->log.Write(
+          client_,
+          std::string(asio::buffers_begin(input_.data()),
+                      asio::buffers_end(input_.data())),
+          reply, std::chrono::nanoseconds(0));
+      Send(reply, true);
       return;
     }
     if (ec) {
@@ -419,12 +484,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     state_->figures.commands.fetch_add(1);
     bool close = false;
     std::string reply;
+    const Clock::time_point started = Clock::now();
     try {
       reply = session_.Handle(line, &close);
     } catch (const std::bad_alloc&) {
       reply = "420 server temporarily unavailable: out of memory\r\n";
       close = true;
     }
+    if (!line.empty())
+      state_->log.Write(client_, line, reply, Clock::now() - started);
     if (reply.empty()) {
       ReadLine();
       return;
@@ -517,6 +585,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool closed_ = false;
   size_t drained_ = 0;
   char scratch_[4096];
+  std::string client_;  // "ADDR:PORT", for the log
 };
 
 class Server {
@@ -613,6 +682,8 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->path = path;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
+  if (import::ReadAbout(enginePath, &db->about))
+    db->description = db->about.title;
   std::vector<SuggestionIndex::HeadWord> words;
   std::string error;
   if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
@@ -660,11 +731,19 @@ int RunServe(int argc, char** argv) {
       return UsageError(kServe, error);
 
     ServerState state;
+    if (!state.log.Open(o.log, &error)) {
+      std::fprintf(stderr, "lexora serve: cannot open the log '%s': %s\n",
+                   o.log.c_str(), error.c_str());
+      return kExitUsage;
+    }
     state.maxClients = o.maxClients;
     state.idle = std::chrono::seconds(o.idleSeconds);
     state.host = HostName();
     // Paths as they are shown, opened by the reader and by a lexicon.
     std::vector<std::string> shown, engine, utf8;
+    // LEXORA_DICT may list several dictionaries: each is a database.
+    const std::vector<std::string> listed = DefaultDictionaryPaths();
+    if (o.dicts.empty() && listed.size() > 1) o.dicts = listed;
     if (o.dicts.empty()) {
       const std::string path = DefaultDictionaryPath();
       if (path.empty()) {

@@ -1,21 +1,28 @@
 """python3 -m lexora [-d PATH] [--flag N] [--json] WORD...
 
-Looks the words up as ``lexora lookup`` does. Exit status 0 when every
-word was answered, 1 when any was only guessed or not found, 2 on a usage
-error or a dictionary that cannot be opened."""
+Looks the words up as ``lexora lookup`` does (--json gives the same
+objects for every word found; after a miss the texts are empty). Exit
+status 0 when every word was answered, 1 when any was only guessed or not
+found, 2 on a usage error or a dictionary that cannot be opened."""
 
 from __future__ import annotations
 
 import argparse
 import json
+import re
 import sys
 from typing import List, Optional
 
 from . import Answer, Dictionary, Flag, Match, OpenError
 
 
+# The part-of-speech marker that begins a group of senses.
+_MARKER = re.compile(r"^([A-Za-z]+\.)(?=\S)")
+
+
 def _show(answer: Answer) -> str:
-    """The answer as lexora lookup shows it."""
+    """The answer as lexora lookup shows it (but for the breaking of
+    numbered senses onto lines of their own)."""
     if answer.match is Match.NONE:
         lines = [f"{answer.word}: not found"]
     elif answer.match is Match.NEAREST:
@@ -28,9 +35,11 @@ def _show(answer: Answer) -> str:
         if answer.phonetic:
             head += f"  /{answer.phonetic}/"
         lines = [head]
-        # One line for each group of senses, as "n.a wild dog;".
-        groups = [g for g in answer.explanation.split(";") if g.strip()]
-        lines += [f"  {g};" for g in groups]
+        # One line for each group of senses: "n.a wild dog;" shows as
+        # "n. a wild dog".
+        for group in answer.explanation.split(";"):
+            if group.strip():
+                lines.append("  " + _MARKER.sub(r"\1 ", group.strip(), 1))
         if answer.extended:
             lines.append("  extended:")
             lines += [f"    {line}" for line in answer.extended.split("\n")]

@@ -281,6 +281,19 @@ def test_python_m_lexora_answers_as_the_tool(small_dict, args, status,
     assert module.returncode == status
 
 
+def test_python_m_lexora_json_is_the_tools(default_dict,
+                                           library_tells_match_kinds):
+    args = ["--json", "wolves", "wolg", "RUN", "running", "went"]
+    tool = subprocess.run([os.environ["LEXORA_TEST_TOOL"], "lookup", "-d",
+                           default_dict] + args, capture_output=True,
+                          text=True)
+    module = subprocess.run([sys.executable, "-m", "lexora", "-d",
+                             default_dict] + args, capture_output=True,
+                            text=True)
+    assert module.stdout == tool.stdout
+    assert module.returncode == 1
+
+
 def test_python_m_lexora_errors(small_dict, library_tells_open_reasons):
     missing = subprocess.run([sys.executable, "-m", "lexora", "-d",
                               small_dict + ".missing", "run"],
