@@ -105,6 +105,10 @@ esac
 lexora running churches >/dev/null || fail "lexora running churches failed"
 say "the tool answers: $(lexora running | head -1)"
 lexora --version
+# The documents the help names are where it says.
+help=$(lexora build --help)
+named=$(grep -o '/[^ ]*/source-format\.md' <<<"$help" | head -1)
+[ -n "$named" ] && [ -f "$named" ] || fail "lexora build --help names '$named', which is not there"
 
 # The manual page, compressed as Debian keeps them.
 if grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
