@@ -12,6 +12,11 @@
 // misspellings-1000.txt, one connection, one MATCH at a time: how often
 // the intended word is the first match and among the first five, and the
 // wall time per misspelling.
+//
+// BM_ServeBursts: lexora serve's resident memory when idle, at the peak
+// of each of 30 bursts of 1,000 connections opened at once (each sends a
+// DEFINE and reads its answer; every fourth also asks for a large MATCH
+// answer it never reads) and after the last burst has ended.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -24,10 +29,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -184,10 +192,11 @@ int FreePort() {
   return port;
 }
 
-// lexora serve on the default dictionary, a child of this program.
+// lexora serve on the default dictionary, a child of this program, with
+// the options given.
 class LexoraServer {
  public:
-  LexoraServer() {
+  explicit LexoraServer(std::vector<std::string> options) {
     const Paths& p = SuitePaths();
     int out[2];
     if (pipe(out) != 0) return;
@@ -196,9 +205,13 @@ class LexoraServer {
       dup2(out[1], 1);
       close(out[0]);
       close(out[1]);
-      execl(p.lexora.c_str(), p.lexora.c_str(), "serve", "--dict",
-            p.dict.c_str(), "--listen", "127.0.0.1:0", "--max-clients", "200",
-            static_cast<char*>(nullptr));
+      std::vector<std::string> all = {p.lexora, "serve", "--dict", p.dict,
+                                      "--listen", "127.0.0.1:0"};
+      all.insert(all.end(), options.begin(), options.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -218,6 +231,7 @@ class LexoraServer {
     }
   }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -259,7 +273,9 @@ enum class Server { kLexora, kDictd };
 // The servers, started on first use and stopped when the program ends.
 int PortOf(Server s) {
   if (s == Server::kLexora) {
-    static LexoraServer lexora;
+    // Every client of the suite comes from the one loopback address.
+    static LexoraServer lexora(
+        {"--max-clients", "200", "--max-per-address", "200"});
     return lexora.port();
   }
   static Dictd dictd;
@@ -329,6 +345,84 @@ BENCHMARK_CAPTURE(BM_Serve, lexora, Server::kLexora)
 BENCHMARK_CAPTURE(BM_Serve, dictd, Server::kDictd)
     ->ArgName("clients")->Arg(1)->Arg(8)->Arg(64)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The resident memory of process pid in KiB, or NaN.
+double ResidentKib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
+  return std::nan("");
+}
+
+void BM_ServeBursts(benchmark::State& state) {
+  constexpr int kBursts = 30;
+  constexpr int kConnections = 1000;
+  static LexoraServer server({"--max-clients", "2000", "--max-per-address",
+                              "2000"});
+  const std::vector<std::string>& words = WordList("batch.txt");
+  if (server.port() == 0 || words.empty()) {
+    state.SkipWithError("the server could not be started, or no batch.txt");
+    return;
+  }
+  double idle = 0, peak = 0, after = 0;
+  for (auto _ : state) {
+    {
+      // Idle: started, with one client served and gone, which defined
+      // every word of the bursts (so that the pages of the dictionary
+      // they read, which the server keeps up to a bound, are counted in
+      // the idle figure) and asked for the MATCH answer.
+      Connection first(server.port());
+      std::vector<std::string> matched;
+      for (const std::string& w : words) {
+        if (!first.ok() || first.Define("dmlex", w) < 0) {
+          state.SkipWithError("cannot connect");
+          return;
+        }
+      }
+      if (!first.Match("dmlex", "prefix", "s", &matched)) {
+        state.SkipWithError("cannot connect");
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    idle = ResidentKib(server.pid());
+    peak = idle;
+    const auto start = Clock::now();
+    for (int b = 0; b < kBursts; ++b) {
+      std::vector<std::unique_ptr<Connection>> burst;
+      for (int c = 0; c < kConnections; ++c) {
+        auto conn = std::make_unique<Connection>(server.port());
+        const std::string& w = words[static_cast<size_t>(b * kConnections + c) %
+                                     words.size()];
+        if (!conn->ok() || conn->Define("dmlex", w) < 0) {
+          state.SkipWithError("a connection failed");
+          return;
+        }
+        // Every fourth client asks for every head word beginning with "s"
+        // and never reads the answer.
+        if (c % 4 == 0 && !conn->Send("MATCH * prefix s\r\n")) {
+          state.SkipWithError("a connection failed");
+          return;
+        }
+        burst.push_back(std::move(conn));
+      }
+      peak = std::max(peak, ResidentKib(server.pid()));
+    }
+    state.SetIterationTime(
+        std::chrono::duration<double>(Clock::now() - start).count());
+    // The server looks for the end of a burst once a second.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    after = ResidentKib(server.pid());
+  }
+  state.counters["bursts"] = kBursts;
+  state.counters["connections"] = kConnections;
+  state.counters["idle_kib"] = idle;
+  state.counters["peak_kib"] = peak;
+  state.counters["after_kib"] = after;
+}
+
+BENCHMARK(BM_ServeBursts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Lev(benchmark::State& state, Server server) {
   const int port = PortOf(server);

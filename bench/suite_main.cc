@@ -358,6 +358,23 @@ void PrintTable(const CollectingReporter& r, bool memory) {
     }
   }
 
+  if (const auto* bursts = r.Find("BM_ServeBursts")) {
+    const double idle = Counter(bursts, "idle_kib");
+    const double peak = Counter(bursts, "peak_kib");
+    const double after = Counter(bursts, "after_kib");
+    const std::string about =
+        "lexora serve, " + Number(Counter(bursts, "bursts"), "%.0f") +
+        " bursts of " + Number(Counter(bursts, "connections"), "%.0f") +
+        " connections: resident memory ";
+    t.Plain(about + "when idle", MiB(idle), "", "", "", "");
+    t.Plain(about + "at the bursts' peak", MiB(peak), "", "", "", "");
+    t.Plain(about + "after the last burst", MiB(after), "",
+            Number((after - idle) / 1024, "%+.1f MiB"), "<= idle + 16 MiB",
+            std::isnan(after - idle) ? "n/a"
+            : after - idle <= 16 * 1024 ? "met"
+                                        : "NOT met");
+  }
+
   t.Section("dictionary at the format's limits (65,535 keys, 131,071-byte blocks)");
   HostRows(t, r, "Limits");
   t.Print();

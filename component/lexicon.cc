@@ -160,8 +160,11 @@ Lexicon::Step Lexicon::Browse(std::string_view word, std::string* headWord) {
   const std::string bytes = Utf8ToCodePage(CodePage(), std::string(word));
   char* first = nullptr;
   WordList** list = dictionary_.GetWordList(bytes.c_str(), &first);
-  if (list == nullptr || *list == nullptr || first == nullptr)
-    return Step::kEnd;
+  if (list == nullptr || *list == nullptr || first == nullptr) {
+    // No head word answers the word, or the index record that names its
+    // block names none that can be read.
+    return dictionary_.StepReadFailed() ? Step::kUnreadable : Step::kEnd;
+  }
   list_ = list;
   *headWord = CodePageToUtf8(CodePage(), first, std::strlen(first));
   return Step::kOk;

@@ -103,8 +103,8 @@ class Lexicon {
 
   // The word list: Browse starts it at the head word that answers word
   // (kOk) or finds none (kEnd, and no list is left; so for a word with a
-  // NUL, which no head word holds); Next and Previous
-  // step it. *headWord is set on kOk only.
+  // NUL, which no head word holds), or stops at an index record that names
+  // no block that can be read (kUnreadable); Next and Previous step it. *headWord is set on kOk only.
   Step Browse(std::string_view word, std::string* headWord);
   Step Next(std::string* headWord);
   Step Previous(std::string* headWord);

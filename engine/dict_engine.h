@@ -90,9 +90,12 @@ class CDictEngine : public CDictEngineBase {
   int PrevWord(WordList** handle, char** word) override;
   int FreeWordList(uint32_t) override;
 
-  // Whether the last NextWord or PrevWord that returned 0 did so because
-  // the file could not be read (it shrank or fails while open), rather
-  // than at the dictionary's end or at damage. The list is kept either way.
+  // Whether the last GetWordList, NextWord or PrevWord that failed did so
+  // because the walk could not read on: the file shrank or fails while
+  // open, or an index record names no block that can be read (its range is
+  // empty, runs backwards or is too long). Not at the dictionary's end, at
+  // a word with no list, nor at a block whose entries are damaged (which
+  // leaves no list). A failed step keeps the list either way.
   bool StepReadFailed() const { return m_bStepReadFailed; }
 
   // Why the last Open failed, with the code it returned; kNone after one

@@ -137,12 +137,14 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
 
   uint32_t start = 0;
   int32_t length = 0;
+  // A record that names no block (its range is empty, runs backwards or is
+  // longer than any block) cannot be read: the walk stops there and says
+  // so, rather than pass for the dictionary's end.
   if (GetRecordBlock(buffer + DICT_SUBINDEX_RECORD_SIZE *
                                   static_cast<size_t>(position),
-                     &start, &length, position, bucket) == 0)
-    return 0;
-  if (LoadBlock(start, length) != DICT_OK) {
-    m_bStepReadFailed = BlockFits(length);
+                     &start, &length, position, bucket) == 0 ||
+      !BlockFits(length) || LoadBlock(start, length) != DICT_OK) {
+    m_bStepReadFailed = true;
     return 0;
   }
   // Only part of a block the file held when it was opened: the rest of
@@ -160,6 +162,7 @@ int CDictEngine::StepToBlock(int32_t bucket, int32_t position,
 }
 
 WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
+  m_bStepReadFailed = false;
   if (word == nullptr) return nullptr;
   CF_SetSize(kXfileSetting);
 
@@ -175,8 +178,17 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
                                        char[kHeadWordCapacity]());
   if (!headWord) return nullptr;
   int32_t headSize = kHeadWordCapacity;
-  if (ResolveHeadWord(query.get(), headWord.get(), &headSize) != DICT_OK)
+  if (ResolveHeadWord(query.get(), headWord.get(), &headSize) != DICT_OK) {
+    // No head word answers the word, or the index record that names the
+    // block holding it names none that can be read.
+    uint32_t start = 0;
+    uint32_t end = 0;
+    int32_t length = 0;
+    m_bStepReadFailed = LocateBlock(query.get(), &start, &length, &end) ==
+                            DICT_OK &&
+                        !BlockFits(length);
     return nullptr;
+  }
   if (headSize <= 0 || headSize > kHeadWordCapacity) return nullptr;
   headWord[kHeadWordCapacity - 1] = '\0';
 
@@ -188,7 +200,11 @@ WordList** CDictEngine::GetWordList(const char* word, char** currentWord) {
   if (LocateListBlock(headWord.get(), &start, &length, &end, &position,
                       &bucket) != DICT_OK)
     return nullptr;
-  if (LoadBlock(start, length) != DICT_OK) return nullptr;
+  // The record found names no block that can be read.
+  if (LoadBlock(start, length) != DICT_OK) {
+    m_bStepReadFailed = true;
+    return nullptr;
+  }
   if (ListBlockAtWord(headWord.get(), length, bucket, position) != DICT_OK)
     return nullptr;
 

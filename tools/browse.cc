@@ -120,8 +120,15 @@ int RunBrowse(int argc, char** argv) {
   }
 
   std::string headWord;
-  if (lexicon.Browse(platform::ArgumentToUtf8(word), &headWord) !=
-      Lexicon::Step::kOk) {
+  const Lexicon::Step first =
+      lexicon.Browse(platform::ArgumentToUtf8(word), &headWord);
+  if (first == Lexicon::Step::kUnreadable) {
+    // The word's block is named by an index record that cannot be read.
+    std::fprintf(stderr, "lexora browse: stopped: '%s' can no longer be read\n",
+                 shownPath.c_str());
+    return kExitUsage;
+  }
+  if (first != Lexicon::Step::kOk) {
     std::fprintf(stderr, "lexora browse: no head word found for '%s'\n",
                  word);
     return kExitSome;

@@ -42,6 +42,8 @@ enum OptionId : int {
   kAll,              // every dictionary's answer (lookup)
   kColor,        // colour in the readable output (lookup)
   kLog,          // the file requests are logged to (serve)
+  kMaxPerAddress,        // how many clients from one address (serve)
+  kFirstCommandTimeout,  // seconds a new client may stay silent (serve)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -65,6 +67,10 @@ constexpr OptionSpec kMergeDuplicatesOption{kMergeDuplicates, '\0',
 constexpr OptionSpec kAllOption{kAll, '\0', "all", false};
 constexpr OptionSpec kColorOption{kColor, '\0', "color", true};
 constexpr OptionSpec kLogOption{kLog, '\0', "log", true};
+constexpr OptionSpec kMaxPerAddressOption{kMaxPerAddress, '\0',
+                                          "max-per-address", true};
+constexpr OptionSpec kFirstCommandTimeoutOption{
+    kFirstCommandTimeout, '\0', "first-command-timeout", true};
 
 }  // namespace lexora::tools
 

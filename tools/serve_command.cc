@@ -1,7 +1,8 @@
 // lexora serve: serves dictionaries to DICT protocol clients.
 //
 //   lexora serve [--listen ADDR:PORT] [--dict PATH]... [--max-clients N]
-//                [--idle-timeout SECONDS] [--log FILE]
+//                [--max-per-address N] [--idle-timeout SECONDS]
+//                [--first-command-timeout SECONDS] [--log FILE]
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
@@ -11,6 +12,7 @@
 // steps one at a time (a strand): it reads a command line, answers it and
 // reads the next only once the answer is sent, so what a client has not
 // read is one answer at most.
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,7 +23,9 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -52,8 +56,9 @@ void PrintServeUsage(FILE* out) {
   std::fprintf(
       out,
       "usage: lexora serve [--listen ADDR:PORT] [--dict PATH]...\n"
-      "                    [--max-clients N] [--idle-timeout SECONDS]\n"
-      "                    [--log FILE]\n"
+      "                    [--max-clients N] [--max-per-address N]\n"
+      "                    [--idle-timeout SECONDS]\n"
+      "                    [--first-command-timeout SECONDS] [--log FILE]\n"
       "\n"
       "Serves dictionaries to clients of the DICT protocol (the dict\n"
       "command, desktop dictionaries, editor plug-ins) until it is stopped\n"
@@ -87,6 +92,9 @@ void PrintServeUsage(FILE* out) {
       "  --max-clients N\n"
       "               clients served at once, 1 to 10000 (default 100); one\n"
       "               more is told 420 and the connection is closed\n"
+      "  --max-per-address N\n"
+      "               clients served at once from one address, 1 to 10000\n"
+      "               (default 10); one more from it is told 420\n"
       "  --idle-timeout SECONDS\n"
       "               a client that sends no command, or does not take the\n"
       "               next 64 KB of an answer, for this long is\n"
@@ -95,6 +103,10 @@ void PrintServeUsage(FILE* out) {
       "               error: one line each, with the time (UTC), the\n"
       "               client, the command in quotes, the status code of the\n"
       "               reply and the time it took to make\n"
+      "  --first-command-timeout SECONDS\n"
+      "               the same for a client that has sent no command yet,\n"
+      "               1 to 86400 (default 30; never longer than\n"
+      "               --idle-timeout)\n"
       "  --help       show this text\n"
       "\n"
       "A command line of over 1024 bytes is answered 500 and the connection\n"
@@ -104,14 +116,17 @@ void PrintServeUsage(FILE* out) {
       "cannot be opened or an address that cannot be listened on.\n");
 }
 
-const OptionSpec kServeOptions[] = {kHelpOption,       kDictOption,
-                                    kListenOption,     kMaxClientsOption,
-                                    kIdleTimeoutOption, kLogOption};
+const OptionSpec kServeOptions[] = {
+    kHelpOption,       kDictOption,          kListenOption,
+    kMaxClientsOption, kMaxPerAddressOption, kIdleTimeoutOption,
+    kFirstCommandTimeoutOption, kLogOption};
 const Command kServe = {"serve", kServeOptions, PrintServeUsage};
 
 constexpr int32_t kDefaultMaxClients = 100;
 constexpr int32_t kMostClients = 10000;
+constexpr int32_t kDefaultMaxPerAddress = 10;
 constexpr int32_t kDefaultIdleSeconds = 300;
+constexpr int32_t kDefaultFirstCommandSeconds = 30;
 constexpr int32_t kMostIdleSeconds = 86400;
 // The most suggestions the lev strategy lists.
 constexpr size_t kLevMatches = 20;
@@ -123,12 +138,23 @@ constexpr size_t kMostDrainedBytes = 64 * 1024;
 // Answers are handed to the socket in pieces of this size, each piece
 // that goes out counting as the client's progress.
 constexpr size_t kWritePiece = 64 * 1024;
+// What the system holds of a connection's unsent answer: set rather than
+// left to grow (to megabytes on a fast link), so that a client that stops
+// reading holds at most its one answer and this much of the system's.
+constexpr int kSendBufferBytes = 64 * 1024;
+// How often the server looks whether a burst of connections has ended, to
+// give the memory it took back to the system.
+constexpr auto kTrimInterval = std::chrono::seconds(1);
+// Memory blocks of this size or more are mapped on their own.
+constexpr int kMappedBytes = 64 * 1024;
 
 struct Options {
   std::vector<std::string> dicts;  // UTF-8
   std::string listen = "127.0.0.1:2628";
   int32_t maxClients = kDefaultMaxClients;
+  int32_t maxPerAddress = kDefaultMaxPerAddress;
   int32_t idleSeconds = kDefaultIdleSeconds;
+  int32_t firstCommandSeconds = kDefaultFirstCommandSeconds;
   std::string log;  // empty: standard error
 };
 
@@ -153,13 +179,25 @@ std::string TakeServeArgument(const Argument& a, Options* o) {
         return "--max-clients needs a whole number from 1 to 10000, not '" +
                std::string(a.value) + "'";
       return "";
-    case kIdleTimeout:
-      if (!ParseInt32(a.value.data(), &o->idleSeconds) || o->idleSeconds < 1 ||
-          o->idleSeconds > kMostIdleSeconds)
-        return "--idle-timeout needs a whole number of seconds from 1 to "
-               "86400, not '" +
+    case kMaxPerAddress:
+      if (!ParseInt32(a.value.data(), &o->maxPerAddress) ||
+          o->maxPerAddress < 1 || o->maxPerAddress > kMostClients)
+        return "--max-per-address needs a whole number from 1 to 10000, "
+               "not '" +
                std::string(a.value) + "'";
       return "";
+    case kIdleTimeout:
+    case kFirstCommandTimeout: {
+      int32_t* seconds = a.id == kIdleTimeout ? &o->idleSeconds
+                                              : &o->firstCommandSeconds;
+      if (!ParseInt32(a.value.data(), seconds) || *seconds < 1 ||
+          *seconds > kMostIdleSeconds)
+        return std::string(a.id == kIdleTimeout ? "--idle-timeout"
+                                                : "--first-command-timeout") +
+               " needs a whole number of seconds from 1 to 86400, not '" +
+               std::string(a.value) + "'";
+      return "";
+    }
     default:  // kOperand
       return "unexpected argument '" + std::string(a.value) + "'";
   }
@@ -375,14 +413,46 @@ class ConnectionBackend : public dict::Backend {
   std::vector<std::unique_ptr<Lexicon>> objects_;
 };
 
+// The clients served at once from each address.
+class AddressCounts {
+ public:
+  // Counts one more client from address, unless it has most already.
+  bool TryAdd(const asio::ip::address& address, int32_t most) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    int32_t& n = counts_[address];
+    if (n >= most) {
+      if (n == 0) counts_.erase(address);
+      return false;
+    }
+    ++n;
+    return true;
+  }
+  void Remove(const asio::ip::address& address) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const auto it = counts_.find(address);
+    if (it != counts_.end() && --it->second <= 0) counts_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<asio::ip::address, int32_t> counts_;
+};
+
 struct ServerState {
   std::vector<Database> dbs;
   Figures figures;
   std::string host;
   int32_t maxClients = kDefaultMaxClients;
+  int32_t maxPerAddress = kDefaultMaxPerAddress;
   std::chrono::seconds idle{kDefaultIdleSeconds};
+  std::chrono::seconds firstCommand{kDefaultFirstCommandSeconds};
   std::atomic<uint64_t> nextId{0};
   RequestLog log;
+  AddressCounts perAddress;
+  // The most clients served at once since memory was last given back, and
+  // how many connections ended since then.
+  std::atomic<int> peakClients{0};
+  std::atomic<uint64_t> endedSinceTrim{0};
 };
 
 // "ADDR:PORT" ("[ADDR]:PORT" for IPv6) of the peer; "-" when it is gone.
@@ -396,30 +466,51 @@ std::string ClientName(const tcp::socket& socket) {
   return address + ":" + std::to_string(peer.port());
 }
 
+// Why a connection is not served.
+enum class Refusal { kNone, kTooManyClients, kTooManyFromAddress };
+
+const char kTooManyFromAddress[] =
+    "420 server temporarily unavailable: too many connections from your "
+    "address, try again later\r\n";
+
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, ServerState* state, bool counted)
+  // A counted connection is served and counts as one of address's
+  // clients; any other is told why it is refused.
+  Connection(tcp::socket socket, ServerState* state, Refusal refusal,
+             const asio::ip::address& address)
       : socket_(std::move(socket)),
         timer_(socket_.get_executor()),
         input_(dict::kMaxLineBytes),
         state_(state),
-        counted_(counted),
+        counted_(refusal == Refusal::kNone),
+        refusal_(refusal),
+        address_(address),
         backend_(&state->dbs, &state->figures),
         session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION),
         client_(ClientName(socket_)) {}
 
   ~Connection() {
-    if (counted_) state_->figures.clients.fetch_sub(1);
+    if (counted_) {
+      state_->perAddress.Remove(address_);
+      state_->figures.clients.fetch_sub(1);
+      state_->endedSinceTrim.fetch_add(1);
+    }
   }
 
   // Greets the client, or tells it there are too many.
   void Start() {
-    deadline_ = Clock::now() + state_->idle;
+    asio::error_code ignored;
+    socket_.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes),
+                       ignored);
+    deadline_ = Clock::now() + Patience();
     WatchDeadline();
-    if (!counted_) {
+    if (refusal_ != Refusal::kNone) {
       // Logged with no command: the client was turned away before it
       // sent one.
-      const std::string refusal = dict::Session::TooManyClients();
+      const std::string refusal = refusal_ == Refusal::kTooManyClients
+                                      ? dict::Session::TooManyClients()
+                                      : std::string(kTooManyFromAddress);
       state_->log.Write(client_, "", refusal, std::chrono::nanoseconds(0));
       Send(refusal, true);
       return;
@@ -445,8 +536,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
+  // How long the client may go without progress: a client that has sent
+  // no command yet is given less time than one in a session, so that
+  // connections opened and left silent are not held for long.
+  std::chrono::seconds Patience() const {
+    return heard_ ? state_->idle : std::min(state_->idle, state_->firstCommand);
+  }
+
   void Progress() {
-    if (!draining_) deadline_ = Clock::now() + state_->idle;
+    if (!draining_) deadline_ = Clock::now() + Patience();
   }
 
   void ReadLine() {
@@ -474,6 +572,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       Close();
       return;
     }
+    heard_ = true;
     Progress();
     std::string line(asio::buffers_begin(input_.data()),
                      asio::buffers_begin(input_.data()) +
@@ -575,6 +674,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::streambuf input_;
   ServerState* state_;
   bool counted_;
+  Refusal refusal_;
+  asio::ip::address address_;
+  bool heard_ = false;  // a whole command line has come
   ConnectionBackend backend_;
   dict::Session session_;
   Clock::time_point deadline_;
@@ -593,9 +695,11 @@ class Server {
   Server(asio::io_context* io, ServerState* state)
       : io_(io),
         state_(state),
-        acceptor_(*io),
-        retry_(*io),
-        signals_(*io, SIGINT, SIGTERM) {}
+        strand_(asio::make_strand(*io)),
+        acceptor_(strand_),
+        retry_(strand_),
+        trim_(strand_),
+        signals_(strand_, SIGINT, SIGTERM) {}
 
   bool Listen(const tcp::endpoint& endpoint, std::string* error) {
     asio::error_code ec;
@@ -619,12 +723,33 @@ class Server {
       asio::error_code ignored;
       acceptor_.close(ignored);
       retry_.cancel();
+      trim_.cancel();
       io_->stop();
     });
     Accept();
+    WatchMemory();
   }
 
  private:
+  // Once a burst of connections has ended (the clients served are half
+  // the burst's peak or fewer, and some connection ended), gives the
+  // memory the burst took and freed back to the system: the allocator
+  // would otherwise keep it for the process's life.
+  void WatchMemory() {
+    trim_.expires_after(kTrimInterval);
+    trim_.async_wait([this](const asio::error_code& ec) {
+      if (ec || stopping_) return;
+      const int now = state_->figures.clients.load();
+      if (state_->endedSinceTrim.load() > 0 &&
+          now * 2 <= state_->peakClients.load()) {
+        state_->endedSinceTrim.store(0);
+        state_->peakClients.store(now);
+        malloc_trim(0);
+      }
+      WatchMemory();
+    });
+  }
+
   void Accept() {
     acceptor_.async_accept(
         asio::make_strand(*io_),
@@ -640,18 +765,40 @@ class Server {
             return;
           }
           Figures& f = state_->figures;
-          const bool counted = f.clients.load() < state_->maxClients;
-          if (counted) {
-            f.clients.fetch_add(1);
+          asio::error_code peerError;
+          const asio::ip::address peer =
+              socket.remote_endpoint(peerError).address();
+          Refusal refusal = Refusal::kNone;
+          if (f.clients.load() >= state_->maxClients)
+            refusal = Refusal::kTooManyClients;
+          else if (!state_->perAddress.TryAdd(peer, state_->maxPerAddress))
+            refusal = Refusal::kTooManyFromAddress;
+          if (refusal == Refusal::kNone) {
+            const int clients = f.clients.fetch_add(1) + 1;
             f.connections.fetch_add(1);
+            int peak = state_->peakClients.load();
+            while (clients > peak &&
+                   !state_->peakClients.compare_exchange_weak(peak, clients)) {
+            }
           } else {
             f.refused.fetch_add(1);
           }
+          std::shared_ptr<Connection> connection;
           try {
-            std::make_shared<Connection>(std::move(socket), state_, counted)
-                ->Start();
+            connection = std::make_shared<Connection>(std::move(socket),
+                                                      state_, refusal, peer);
           } catch (const std::bad_alloc&) {
-            // The socket is closed with what was made of the connection.
+            // The socket is closed with what was made of the connection,
+            // which never counted.
+            if (refusal == Refusal::kNone) {
+              state_->perAddress.Remove(peer);
+              f.clients.fetch_sub(1);
+            }
+          }
+          try {
+            if (connection) connection->Start();
+          } catch (const std::bad_alloc&) {
+            // The connection ends with its last handle, here.
           }
           Accept();
         });
@@ -659,8 +806,13 @@ class Server {
 
   asio::io_context* io_;
   ServerState* state_;
+  // The acceptor, the timers, the signals and stopping_ are used by the
+  // handlers of this strand only, one at a time, whichever thread runs
+  // them: a stop closes the acceptor while no accept is being handled.
+  asio::strand<asio::io_context::executor_type> strand_;
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
+  asio::steady_timer trim_;
   asio::signal_set signals_;
   bool stopping_ = false;
 };
@@ -737,7 +889,9 @@ int RunServe(int argc, char** argv) {
       return kExitUsage;
     }
     state.maxClients = o.maxClients;
+    state.maxPerAddress = o.maxPerAddress;
     state.idle = std::chrono::seconds(o.idleSeconds);
+    state.firstCommand = std::chrono::seconds(o.firstCommandSeconds);
     state.host = HostName();
     // Paths as they are shown, opened by the reader and by a lexicon.
     std::vector<std::string> shown, engine, utf8;
@@ -772,6 +926,12 @@ int RunServe(int argc, char** argv) {
       state.dbs[i].name = names[i];
     }
 
+    // Each connection's large buffers (a dictionary object's block buffer
+    // of 128 KB, a large answer) are mapped on their own and unmapped when
+    // the connection ends. Left to itself the allocator raises this bound
+    // after the first such buffer is freed and takes the later ones from
+    // its heaps, where a burst of connections leaves them scattered.
+    mallopt(M_MMAP_THRESHOLD, kMappedBytes);
     // A client gone away while an answer is written is an error of the
     // write, not a signal that ends the server.
     signal(SIGPIPE, SIG_IGN);

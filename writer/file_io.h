@@ -27,7 +27,10 @@ struct OutputTarget {
 
 // Decides how to write to path. False, with the reason (naming shownPath)
 // in *error, when path names a folder, a link that leads nowhere reachable, or something
-// that cannot be looked at.
+// that cannot be looked at; and, where there are links, when a link on the
+// way was planted by another user in a sticky folder anyone may write to
+// (it belongs neither to the caller nor to the folder's owner), or when
+// the system itself refuses to follow the links.
 bool FindOutputTarget(const std::filesystem::path& path,
                       const std::string& shownPath, OutputTarget* target,
                       std::string* error);
@@ -52,9 +55,12 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Creates the file beside target. With keepPermissions it gets the
-  // permissions (and, where the system allows, the owner) of target, which
-  // exists. False with the system's reason in *reason.
+  // Creates the file beside target. With keepPermissions, and where target
+  // is the caller's own, it gets target's permissions (and, where the
+  // system allows, its group); a target of another user's is replaced by a
+  // file of the caller's with the permissions of any new file. The new file
+  // always belongs to the caller. False with the system's reason in
+  // *reason.
   bool Create(const std::filesystem::path& target, bool keepPermissions,
               std::string* reason);
   // Writes all of bytes and asks the system to put them on the disk, so

@@ -140,15 +140,17 @@ LEXORA_API const char* lexora_extended(const lexora_dictionary* dictionary);
 
 /* Starts the word list at word (UTF-8): *head_word is set to the stored
  * head word the list starts at (word itself when it is stored, else the
- * head word that answers it). LEXORA_NOT_FOUND when none answers; then
- * *head_word is NULL and no list is left. */
+ * head word that answers it). LEXORA_NOT_FOUND when none answers,
+ * LEXORA_ERROR_DAMAGED when the index record naming the word's block
+ * cannot be read; then *head_word is NULL and no list is left. */
 LEXORA_API int lexora_browse(lexora_dictionary* dictionary, const char* word,
                              const char** head_word);
 
 /* Steps the word list one head word forwards (lexora_next) or backwards
  * (lexora_previous) in dictionary order and sets *head_word to it.
  * LEXORA_NOT_FOUND at the end, LEXORA_ERROR_NO_LIST without a list,
- * LEXORA_ERROR_DAMAGED when the next block cannot be read; *head_word is
+ * LEXORA_ERROR_DAMAGED when the next block, or the index record naming
+ * it, cannot be read (damaged, or the file changed); *head_word is
  * NULL after any of them. */
 LEXORA_API int lexora_next(lexora_dictionary* dictionary,
                            const char** head_word);

@@ -190,6 +190,37 @@ TEST(LibraryBrowseTest, ADamagedBlockEndsTheList) {
   lexora_close(d);
 }
 
+// The index records of bucket 'ab' name blocks that run backwards or
+// have no bytes (its size in the table of bucket sizes, bytes 1586-1589 of
+// a file with letter sections, zeroed): a walk that reaches them, or
+// starts at one, is told the file is damaged, not that it ended.
+TEST(LibraryBrowseTest, AnIndexRecordThatNamesNoBlockIsDamage) {
+  TempDir dir;
+  WriterOptions withLetterSections;
+  withLetterSections.kind = 1;
+  const std::string path = WriteDictFile(
+      dir, "index.dic",
+      {Entry("aardvark", "\x01" "an animal"), Entry("abacus", "\x01" "beads"),
+       Entry("abbey", "\x01" "a church"), Entry("act", "\x01" "a deed")},
+      withLetterSections);
+  std::string bytes = ReadBytes(path);
+  bytes.replace(1586, 6, 6, '\0');
+  WriteBytes(path, bytes);
+
+  lexora_dictionary* d = nullptr;
+  ASSERT_EQ(lexora_open(path.c_str(), &d), LEXORA_OK);
+  const char* head = nullptr;
+  ASSERT_EQ(lexora_browse(d, "aardvark", &head), LEXORA_OK);
+  int status = LEXORA_OK;
+  for (int i = 0; i < 10 && status == LEXORA_OK; ++i)
+    status = lexora_next(d, &head);
+  EXPECT_EQ(status, LEXORA_ERROR_DAMAGED);
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(lexora_browse(d, "abbey", &head), LEXORA_ERROR_DAMAGED);
+  EXPECT_EQ(head, nullptr);
+  lexora_close(d);
+}
+
 TEST_F(LibraryTest, NullArgumentsAreRefused) {
   const char* head = nullptr;
   EXPECT_EQ(lexora_open(path_.c_str(), nullptr), LEXORA_ERROR_ARGUMENT);

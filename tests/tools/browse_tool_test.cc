@@ -100,6 +100,57 @@ TEST_F(BrowseToolTest, ADamagedBlockEndsTheWalkWithANote) {
   EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
 }
 
+// Bytes 1586 to 1591 zeroed: in a file with letter sections and no
+// preamble they are the size of bucket 'ab' and half that of 'ac' in the
+// table of bucket sizes, so that the index records of 'ab' name blocks
+// that run backwards or have no bytes. A walk that reaches them, or starts
+// among them, stops with a message and exit status 2 rather than end as at
+// the dictionary's last word.
+TEST(BrowseDamagedIndexTest, AnIndexRecordThatNamesNoBlockStopsTheWalk) {
+  TempDir dir;
+  std::vector<WriterEntry> entries;
+  for (const char* w : {".22", ".38", "aardvark", "aback", "abacus",
+                        "abandon", "abase", "abbey", "acorn", "act", "bad",
+                        "cat"})
+    entries.push_back(Entry(w, std::string("\x01") + "text of " + w));
+  WriterOptions withLetterSections;
+  withLetterSections.kind = 1;
+  const std::string path =
+      WriteDictFile(dir, "index.dic", entries, withLetterSections);
+  std::string bytes = ReadBytes(path);
+  ASSERT_EQ(RunTool(LEXORA_TOOL_PATH, {"browse", "-d", path, "--count",
+                                       "100000", ".22"})
+                .out,
+            ".22\n.38\naardvark\naback\nabacus\nabandon\nabase\nabbey\n"
+            "acorn\nact\nbad\ncat\n");
+  const size_t zeroed = 1586;
+  ASSERT_LT(zeroed + 6, bytes.size());
+  bytes.replace(zeroed, 6, 6, '\0');
+  WriteBytes(path, bytes);
+
+  struct Case {
+    const char* word;
+    std::string out;
+  };
+  const Case cases[] = {
+      // The walk reaches the last record of 'ab', whose block ends where
+      // the bucket's data now does, at its start.
+      {".22", ".22\n.38\naardvark\naback\nabacus\nabandon\nabase\n"},
+      {"abandon", "abandon\nabase\n"},
+      // The walk starts at that record.
+      {"abbey", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const RunResult r = RunTool(
+        LEXORA_TOOL_PATH, {"browse", "-d", path, "--count", "100000", c.word});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "lexora browse: stopped: '" + path +
+                         "' can no longer be read\n");
+  }
+}
+
 TEST_F(BrowseToolTest, NoAnsweringHeadWordExitsOne) {
   RunResult r = Browse({"--dict", dict_, "zzz"});
   EXPECT_EQ(r.status, 1);

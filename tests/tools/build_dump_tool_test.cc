@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/util/posix/second_user.h"
 #include "tests/util/run_tool.h"
 #include "tests/util/test_util.h"
 
@@ -166,6 +167,45 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.src",
                                                   "folder", "link.src"}));
+}
+
+// Root builds and dumps to a name in a sticky folder anyone may write to,
+// where another user has planted a link: to a file of root's (a shell
+// profile, which a dumped head word such as "touch /tmp/marker" would
+// join) and to a file not there yet. Both commands refuse, say why, and
+// leave everything as it was.
+TEST(BuildDumpToolTest, OutputThroughALinkAnotherUserPlantedIsRefused) {
+  const uid_t other = SecondUser();
+  if (other == static_cast<uid_t>(-1))
+    GTEST_SKIP() << "needs root, to plant links of a second user";
+  TempDir dir;
+  WriteBytes(dir.File("small.src"), "touch /tmp/marker\n  n. a command\n");
+  ASSERT_EQ(Lexora({"build", dir.File("small.src"), "-o", dir.File("small.dic")})
+                .status,
+            0);
+  ASSERT_TRUE(MakeSharedFolder(dir.File("shared")));
+  ASSERT_EQ(mkdir(dir.File("victim").c_str(), 0700), 0);
+  WriteBytes(dir.File("victim/.profile"), "# root's profile\n");
+  for (const char* target : {"victim/.profile", "victim/missing.txt"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"build", dir.File("small.src")},
+          std::vector<std::string>{"dump", dir.File("small.dic")}}) {
+      SCOPED_TRACE(args[0] + " through a link to " + target);
+      const std::string link = dir.File("shared/x.out");
+      fs::remove(link);
+      fs::create_symlink(dir.File(target), link);
+      ASSERT_EQ(lchown(link.c_str(), other, static_cast<gid_t>(-1)), 0);
+      std::vector<std::string> all = args;
+      all.insert(all.end(), {"-o", link});
+      const RunResult r = Lexora(all);
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.err.find("a link of another user's"), std::string::npos)
+          << r.err;
+      EXPECT_EQ(ReadBytes(dir.File("victim/.profile")), "# root's profile\n");
+      EXPECT_FALSE(fs::exists(dir.File("victim/missing.txt")));
+      EXPECT_TRUE(fs::is_symlink(link));
+    }
+  }
 }
 
 TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {

@@ -127,7 +127,8 @@ class ServerProcess {
 // A client that speaks the protocol by hand.
 class RawClient {
  public:
-  explicit RawClient(int port) : fd_(ConnectLoopback(port)) {}
+  explicit RawClient(int port, const char* from = nullptr)
+      : fd_(ConnectLoopback(port, from)) {}
   ~RawClient() {
     if (fd_ >= 0) close(fd_);
   }
@@ -170,6 +171,29 @@ class RawClient {
 
   // One line with its CR LF.
   std::string ReadLine() { return ReadUntil("\r\n"); }
+
+  // The whole reply to one command: its lines up to the status line that
+  // ends it (a code of 2, 4 or 5 outside a text), or what came before the
+  // connection ended.
+  std::string ReadReply() {
+    std::string reply;
+    bool inText = false;
+    for (;;) {
+      const std::string line = ReadLine();
+      reply += line;
+      if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)
+        return reply;
+      if (inText) {
+        inText = line != ".\r\n";
+        continue;
+      }
+      if (line[0] == '1') {
+        inText = line.compare(0, 4, "150 ") != 0;
+        continue;
+      }
+      return reply;
+    }
+  }
 
   // Reads until the server closes the connection; returns whether it
   // did, and adds how many bytes came to *count.
@@ -681,6 +705,80 @@ TEST_F(ServeToolTest, ClientsBeyondTheMostAreRefused) {
   EXPECT_TRUE(WaitForClients(server.port(), 2));
 }
 
+// One address may hold only so many connections: a few idle clients of
+// one peer cannot keep everyone else out (the rest are told 420 only once
+// the server as a whole is full).
+TEST_F(ServeToolTest, ClientsBeyondTheMostFromOneAddressAreRefused) {
+  ServerProcess server({"--dict", dict_, "--max-per-address", "2"});
+  ASSERT_NE(server.port(), 0);
+  auto first = std::make_unique<RawClient>(server.port());
+  RawClient second(server.port());
+  EXPECT_EQ(first->ReadLine().substr(0, 4), "220 ");
+  EXPECT_EQ(second.ReadLine().substr(0, 4), "220 ");
+  for (int i = 0; i < 3; ++i) {
+    RawClient third(server.port());
+    EXPECT_EQ(third.ReadLine(),
+              "420 server temporarily unavailable: too many connections "
+              "from your address, try again later\r\n");
+    EXPECT_TRUE(third.ReadToEnd());
+  }
+  ASSERT_TRUE(second.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(second.ReadLine(), "150 1 definition retrieved\r\n");
+  // Once one leaves, another from the same address comes in.
+  first.reset();
+  std::string banner;
+  const auto end = Clock::now() + kPatience;
+  while (banner.substr(0, 4) != "220 " && Clock::now() < end) {
+    RawClient again(server.port());
+    banner = again.ReadLine();
+  }
+  EXPECT_EQ(banner.substr(0, 4), "220 ");
+}
+
+// A hundred idle clients of one address (as many as the server serves by
+// default) once kept everyone out for the whole idle time-out. Now the
+// most from one address is 10 by default, and a client from another
+// address is served.
+TEST_F(ServeToolTest, AHundredIdleClientsOfOneAddressKeepNoOneElseOut) {
+  ServerProcess server({"--dict", dict_});
+  ASSERT_NE(server.port(), 0);
+  std::vector<std::unique_ptr<RawClient>> idle;
+  int served = 0;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<RawClient>(server.port()));
+    ASSERT_TRUE(idle.back()->connected());
+    if (idle.back()->ReadLine().substr(0, 4) == "220 ") ++served;
+  }
+  EXPECT_EQ(served, 10);
+  RawClient other(server.port(), "127.0.0.2");
+  ASSERT_TRUE(other.connected());
+  EXPECT_EQ(other.ReadLine().substr(0, 4), "220 ");
+  ASSERT_TRUE(other.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(other.ReadLine(), "150 1 definition retrieved\r\n");
+}
+
+// A client that has sent no command is dropped after the first-command
+// time-out, while one in a session keeps the longer idle time-out.
+TEST_F(ServeToolTest, AClientThatSaysNothingIsDroppedSooner) {
+  ServerProcess server({"--dict", dict_, "--idle-timeout", "600",
+                        "--first-command-timeout", "1"});
+  ASSERT_NE(server.port(), 0);
+  RawClient talking(server.port());
+  EXPECT_EQ(talking.ReadLine().substr(0, 4), "220 ");
+  ASSERT_TRUE(talking.Send("STATUS\r\n"));
+  EXPECT_EQ(talking.ReadLine().substr(0, 4), "210 ");
+  RawClient silent(server.port());
+  EXPECT_EQ(silent.ReadLine().substr(0, 4), "220 ");
+  EXPECT_TRUE(silent.ReadToEnd());
+  // Half a line is not a command either.
+  RawClient half(server.port());
+  half.ReadLine();
+  half.Send("DEFINE * ba");
+  EXPECT_TRUE(half.ReadToEnd());
+  ASSERT_TRUE(talking.Send("DEFINE words baby\r\n"));
+  EXPECT_EQ(talking.ReadLine(), "150 1 definition retrieved\r\n");
+}
+
 TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   // Enough head words that each answer is large.
   std::vector<WriterEntry> many;
@@ -714,6 +812,60 @@ TEST_F(ServeToolTest, AClientThatNeverReadsIsDropped) {
   size_t received = 0;
   EXPECT_TRUE(stuck.ReadToEnd(&received));
   EXPECT_LT(received, sent * answer / 2);
+}
+
+// Clients served at once by the server's threads get each the answers a
+// lone client gets. The test command also runs this against a server
+// built with ThreadSanitizer, which then stops at any data race.
+TEST_F(ServeToolTest, ConcurrentClientsGetTheAnswersOfALoneOne) {
+  ServerProcess server({"--dict", dict_});
+  ASSERT_NE(server.port(), 0);
+  const std::vector<std::string> commands = {
+      "DEFINE * hello",          "DEFINE words running",
+      "DEFINE * churches",       "DEFINE ! wolves",
+      "DEFINE * zzz",            "MATCH * prefix wo",
+      "MATCH words lev helo",    "MATCH * exact caf\xC3\xA9",
+      "MATCH * lemma stopped",   "MATCH words . abuond",
+      "SHOW DB",                 "SHOW INFO words",
+      "DEFINE words \".hack\"", "MATCH * prefix \"\"",
+  };
+  std::vector<std::string> expected;
+  {
+    RawClient lone(server.port());
+    ASSERT_EQ(lone.ReadLine().substr(0, 4), "220 ");
+    for (const std::string& c : commands) {
+      ASSERT_TRUE(lone.Send(c + "\r\n"));
+      expected.push_back(lone.ReadReply());
+      ASSERT_FALSE(expected.back().empty()) << c;
+    }
+  }
+  constexpr int kClients = 8;
+  constexpr int kRounds = 20;
+  std::vector<std::vector<std::string>> got(kClients);
+  std::vector<std::thread> clients;
+  for (int t = 0; t < kClients; ++t) {
+    clients.emplace_back([&, t] {
+      RawClient c(server.port());
+      if (c.ReadLine().substr(0, 4) != "220 ") return;
+      // Each client starts at another command.
+      for (int r = 0; r < kRounds; ++r) {
+        for (size_t i = 0; i < commands.size(); ++i) {
+          const size_t k = (i + static_cast<size_t>(t)) % commands.size();
+          if (!c.Send(commands[k] + "\r\n")) return;
+          const std::string reply = c.ReadReply();
+          if (reply != expected[k]) {
+            got[t].push_back(commands[k] + " -> " + reply);
+            return;
+          }
+        }
+      }
+      got[t].push_back("all alike");
+    });
+  }
+  for (std::thread& c : clients) c.join();
+  for (int t = 0; t < kClients; ++t)
+    EXPECT_EQ(got[t], std::vector<std::string>{"all alike"}) << "client " << t;
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
 }
 
 TEST_F(ServeToolTest, StopsCleanlyOnSigtermAndSigint) {
@@ -804,6 +956,11 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
        "cannot listen on"},
       {"max_clients_zero", {"--dict", dict_, "--max-clients", "0"}, "--max-clients"},
       {"idle_timeout_bad", {"--dict", dict_, "--idle-timeout", "x"}, "--idle-timeout"},
+      {"max_per_address_zero", {"--dict", dict_, "--max-per-address", "0"},
+       "--max-per-address"},
+      {"first_command_timeout_bad",
+       {"--dict", dict_, "--first-command-timeout", "86401"},
+       "--first-command-timeout"},
       {"operand", {"--dict", dict_, "word"}, "unexpected argument"},
       {"log_is_a_folder", {"--dict", dict_, "--log", dir_.path()},
        "cannot open the log"},

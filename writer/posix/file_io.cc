@@ -41,6 +41,24 @@ bool InProcessFiles(const fs::path& folder) {
          *it == "proc";
 }
 
+// Why the link at link (whose lstat is st) is not to be followed, or ""
+// when it may be. In a sticky folder anyone may write to (as /tmp is), a
+// link that is not the caller's was planted by someone else: following it
+// would let them choose what the caller's output replaces or creates. The
+// system refuses such links itself when fs.protected_symlinks is on (and
+// then lets the folder's owner's links pass as well); the rule is checked
+// here too so that it holds where that setting is off.
+std::string PlantedLinkReason(const fs::path& link, const struct stat& st) {
+  struct stat folder;
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return "";
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 &&
+                      (folder.st_mode & S_IWOTH) != 0;
+  if (!shared || st.st_uid == geteuid()) return "";
+  return "it is a link of another user's (uid " + std::to_string(st.st_uid) +
+         ") in " + FolderOf(link).string() +
+         ", a sticky folder anyone may write to; such a link is not followed";
+}
+
 }  // namespace
 
 bool FindOutputTarget(const fs::path& path, const std::string& shownPath,
@@ -85,6 +103,27 @@ bool FindOutputTarget(const fs::path& path, const std::string& shownPath,
       target->file = p;
       target->truncate = false;
       return true;
+    }
+    const std::string planted = PlantedLinkReason(p, st);
+    if (!planted.empty()) {
+      *error = "cannot write " + shown + ": " +
+               (followed ? p.string() + " is reached through links, and "
+                         : std::string()) +
+               planted;
+      return false;
+    }
+    if (!followed) {
+      // The system follows the whole chain once, so that where it refuses
+      // a link (fs.protected_symlinks, a folder it may not search) the
+      // output is refused too; a chain that ends at nothing is left to the
+      // steps below.
+      const int fd = open(p.c_str(), O_PATH | O_CLOEXEC);
+      if (fd >= 0) {
+        close(fd);
+      } else if (errno == EACCES || errno == EPERM) {
+        *error = "cannot follow the link " + shown + ": " + Reason(errno);
+        return false;
+      }
     }
     // A link is read relative to the real folder it lies in.
     const fs::path folder = fs::canonical(FolderOf(p), ec);
@@ -388,17 +427,25 @@ bool TemporaryFile::Create(const fs::path& target, bool keepPermissions,
   }
   if (keepPermissions) {
     struct stat st;
-    if (fstatat(s.folder, s.targetName.c_str(), &st, 0) != 0) {
+    if (fstatat(s.folder, s.targetName.c_str(), &st, AT_SYMLINK_NOFOLLOW) !=
+        0) {
       *reason = Reason(errno);
       return false;
     }
-    // The owner can only be kept by a user allowed to give files away; for
-    // anyone else the new file stays theirs, with the old permissions.
-    if (fchown(s.fd, st.st_uid, st.st_gid) != 0) {
-    }
-    if (fchmod(s.fd, st.st_mode & 07777) != 0) {
-      *reason = Reason(errno);
-      return false;
+    // Only a file of the caller's own passes its group and mode on. A file
+    // of another user's (one planted with mode 666 in a shared folder, say)
+    // is replaced by a new file of the caller's with the permissions any
+    // new file gets, so that its owner keeps no hold on what replaces it:
+    // a file is never handed to another user, nor left writable to them.
+    if (S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+      // Only a user allowed to give files to any group (or a member of the
+      // old one) keeps the group; the new file is theirs either way.
+      if (fchown(s.fd, st.st_uid, st.st_gid) != 0) {
+      }
+      if (fchmod(s.fd, st.st_mode & 07777) != 0) {
+        *reason = Reason(errno);
+        return false;
+      }
     }
   }
   return true;

@@ -12,10 +12,21 @@
 
 namespace lexora::test {
 
-// A descriptor connected to 127.0.0.1:port, or -1.
-inline int ConnectLoopback(int port) {
+// A descriptor connected to 127.0.0.1:port, or -1. With from, a
+// loopback address other than 127.0.0.1 (such as 127.0.0.2), the
+// connection comes from that address, as from another machine.
+inline int ConnectLoopback(int port, const char* from = nullptr) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  if (from != nullptr) {
+    sockaddr_in source = {};
+    source.sin_family = AF_INET;
+    if (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a = {};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/util/posix/fd.h"
+#include "tests/util/posix/second_user.h"
 #include "tests/util/test_util.h"
 #include "writer/dict_writer.h"
 
@@ -193,6 +194,92 @@ TEST(WriteFileAtomicallyTest, AReplacedFileKeepsItsPermissions) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode);
   }
+}
+
+// What another user may plant in a sticky folder anyone may write to (as
+// /tmp is), for root to write through: a link to a file of root's in a
+// folder only root can reach, a link to a file that is not there yet, a
+// chain through such a link. None is followed; nothing is made, replaced
+// or removed.
+TEST(PlantedOutputTest, ALinkOfAnotherUsersInASharedFolderIsNotFollowed) {
+  const uid_t other = test::SecondUser();
+  if (other == static_cast<uid_t>(-1))
+    GTEST_SKIP() << "needs root, to plant links of a second user";
+  struct Case {
+    const char* name;
+    const char* points;  // the planted link's text, in shared/x.dic
+    const char* out;     // the path written to
+  };
+  const Case cases[] = {
+      {"to a file of root's", "@/victim/target.txt", "shared/x.dic"},
+      {"to a missing file", "@/victim/made.txt", "shared/x.dic"},
+      {"reached through root's own link", "@/victim/target.txt",
+       "mine.dic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    ASSERT_TRUE(test::MakeSharedFolder(dir.File("shared")));
+    ASSERT_EQ(mkdir(dir.File("victim").c_str(), 0700), 0);
+    test::WriteBytes(dir.File("victim/target.txt"), "precious");
+    const std::string link = dir.File("shared/x.dic");
+    ASSERT_EQ(symlink((dir.path() + (c.points + 1)).c_str(), link.c_str()),
+              0);
+    ASSERT_EQ(lchown(link.c_str(), other, static_cast<gid_t>(-1)), 0);
+    fs::create_symlink(link, dir.File("mine.dic"));
+    const std::vector<std::string> before = test::FolderNames(dir.path());
+
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir.File(c.out), "touch /tmp/marker\n",
+                                     &error));
+    EXPECT_NE(error.find("a link of another user's (uid " +
+                         std::to_string(other) + ")"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(test::ReadBytes(dir.File("victim/target.txt")), "precious");
+    EXPECT_EQ(test::FolderNames(dir.path()), before);
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// A link of the caller's own in the same folder is followed as anywhere.
+TEST(PlantedOutputTest, ALinkOfTheCallersOwnInASharedFolderIsFollowed) {
+  test::TempDir dir;
+  ASSERT_TRUE(test::MakeSharedFolder(dir.File("shared")));
+  test::WriteBytes(dir.File("real.dic"), "old");
+  fs::create_symlink(dir.File("real.dic"), dir.File("shared/x.dic"));
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("shared/x.dic"), "new", &error))
+      << error;
+  EXPECT_EQ(test::ReadBytes(dir.File("real.dic")), "new");
+  EXPECT_TRUE(fs::is_symlink(dir.File("shared/x.dic")));
+}
+
+// A plain file another user planted with mode 666, where root then writes
+// its output, is replaced by a file of root's with the permissions of any
+// new file: its planter can neither write to it nor own it. A file of the
+// caller's own keeps its mode (AReplacedFileKeepsItsPermissions).
+TEST(PlantedOutputTest, AFileOfAnotherUsersIsReplacedByOneOfTheCallers) {
+  const uid_t other = test::SecondUser();
+  if (other == static_cast<uid_t>(-1))
+    GTEST_SKIP() << "needs root, to plant a file of a second user";
+  test::TempDir dir;
+  ASSERT_TRUE(test::MakeSharedFolder(dir.File("shared")));
+  const std::string path = dir.File("shared/x.dic");
+  test::WriteBytes(path, "planted");
+  ASSERT_EQ(chown(path.c_str(), other, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  const mode_t mask = umask(022);
+  std::string error;
+  const bool written = WriteFileAtomically(path, "fresh", &error);
+  umask(mask);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(test::ReadBytes(path), "fresh");
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 // Run in a child process: with the file-size limit at 8 bytes, writes 100
