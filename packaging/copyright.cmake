@@ -1,6 +1,10 @@
-# cmake -DSOURCE=docs/default-dictionary.md -DOUTPUT=copyright -P copyright.cmake
-# Writes the section "Licences" of SOURCE as plain text: headings without
-# their marks, quoted lines indented instead of marked, code marks dropped.
+# cmake -DLICENSE=LICENSE -DSOURCE=docs/default-dictionary.md -DOUTPUT=copyright
+#       -P copyright.cmake
+# Writes the licence of LICENSE, then the section "Licences" of SOURCE as
+# plain text: headings without their marks, quoted lines indented instead
+# of marked, code marks dropped.
+file(READ ${LICENSE} licence)
+string(STRIP "${licence}" licence)
 file(READ ${SOURCE} text)
 string(FIND "${text}" "\n## Licences\n" start)
 if(start EQUAL -1)
@@ -18,6 +22,7 @@ string(REPLACE "\n>" "\n" section "${section}")
 string(REPLACE "`" "" section "${section}")
 string(STRIP "${section}" section)
 file(WRITE ${OUTPUT}
-     "Lexora: the licences of the default dictionary, share/lexora/dmlex.dic\n"
-     "(its notation is described in default-dictionary.md, next to this file)"
+     "Lexora\n\n${licence}\n\n\n"
+     "The licences of the default dictionary, share/lexora/dmlex.dic\n"
+     "(its notation is described in default-dictionary.md)"
      "\n\n${section}\n")

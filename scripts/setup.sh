@@ -1,6 +1,7 @@
 #!/bin/bash
-# Installs the Debian packages that building and testing Lexora need
-# (clang and libFuzzer's runtime for the fuzz targets among them), and
+# Installs the Debian packages that building, testing and packaging Lexora
+# need (clang and libFuzzer's runtime for the fuzz targets among them,
+# scikit-build-core from the backports suite for pip), and
 # what runs the 32-bit Windows build: the i386 architecture with wine32,
 # QEMU's user emulation from the backports suite (Debian 12's own QEMU is
 # too old for Wine) and the binfmt_misc entry through which the kernel
@@ -8,6 +9,7 @@
 # Runs as root (or through sudo). Every step is skipped when it is done
 # already, so it runs again at no cost; the binfmt_misc entry is kernel
 # state, lost with the machine, and is made again whenever it is missing.
+# Each step is told on standard error.
 #   scripts/setup.sh              everything
 #   scripts/setup.sh --no-wine32  without the 32-bit Wine set-up
 set -euo pipefail
@@ -35,7 +37,14 @@ PACKAGES=(
   systemd
   # the check of the README's examples, its terminal screen among them
   python3 tmux
+  # the Python module and its tests (mypy: its types); the Debian packages
+  # and their checks
+  pybind11-dev python3-dev python3-pytest python3-pip python3-venv
+  mypy debhelper dh-python lintian fakeroot
 )
+# From the backports suite: Debian 12's own is missing or too old.
+# (scikit-build-core: pip install . of the Python module)
+BACKPORTS=(python3-scikit-build-core)
 
 wine32=1
 case "${1:-}" in
@@ -53,6 +62,9 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
 
+say() { echo "setup: $*" >&2; }
+
+say "checking which of ${#PACKAGES[@]} Debian packages are installed"
 missing=()
 for p in "${PACKAGES[@]}"; do
   installed "$p" || missing+=("$p")
@@ -60,13 +72,26 @@ done
 
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 backports=$codename-backports
-qemu=()
+from_backports=()
+for p in "${BACKPORTS[@]}"; do
+  installed "$p" || from_backports+=("$p")
+done
 if [ "$wine32" -eq 1 ]; then
-  [ -n "$codename" ] || fail "/etc/os-release names no release: cannot find the backports suite"
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "setup: adding the i386 architecture" >&2
+    say "adding the i386 architecture"
     as_root dpkg --add-architecture i386
   fi
+  installed wine32:i386 || missing+=(wine32:i386)
+  # QEMU 10 or later: older ones loop for minutes in Wine's address-space
+  # reservation.
+  if ! installed qemu-user ||
+     ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user)" ge 1:10~; then
+    from_backports+=(qemu-user)
+  fi
+fi
+
+if [ ${#from_backports[@]} -ne 0 ]; then
+  [ -n "$codename" ] || fail "/etc/os-release names no release: cannot find the backports suite"
   if ! grep -qsE -- "^[^#]*[[:space:]]$backports([[:space:]]|\$)" /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
          /etc/apt/sources.list.d/*.sources; then
     # The archive the machine already takes the release from.
@@ -75,11 +100,12 @@ if [ "$wine32" -eq 1 ]; then
     }
     uri=$(archive)
     if [ -z "$uri" ]; then
+      say "reading the package lists (apt-get update)"
       apt_get update -qq || fail "apt-get update failed"
       uri=$(archive)
     fi
     [ -n "$uri" ] || fail "no Debian archive of $codename/main in the apt sources: cannot add the $backports suite"
-    echo "setup: adding the $backports suite from $uri" >&2
+    say "adding the $backports suite from $uri"
     {
       printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\n' "$uri" "$backports"
       if [ -f /usr/share/keyrings/debian-archive-keyring.gpg ]; then
@@ -87,31 +113,29 @@ if [ "$wine32" -eq 1 ]; then
       fi
     } | as_root tee /etc/apt/sources.list.d/lexora-backports.sources >/dev/null
   fi
-  installed wine32:i386 || missing+=(wine32:i386)
-  # QEMU 10 or later: older ones loop for minutes in Wine's address-space
-  # reservation.
-  if ! installed qemu-user ||
-     ! dpkg --compare-versions "$(dpkg-query -W -f='${Version}' qemu-user)" ge 1:10~; then
-    qemu=(qemu-user)
-  fi
 fi
 
-if [ ${#missing[@]} -ne 0 ] || [ ${#qemu[@]} -ne 0 ]; then
+if [ ${#missing[@]} -ne 0 ] || [ ${#from_backports[@]} -ne 0 ]; then
+  say "reading the package lists (apt-get update)"
   apt_get update -qq || fail "apt-get update failed"
   if [ ${#missing[@]} -ne 0 ]; then
-    echo "setup: installing ${missing[*]}" >&2
+    say "installing ${#missing[@]} packages (a few minutes on a fresh machine): ${missing[*]}"
     apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
       fail "could not install ${missing[*]}"
   fi
-  if [ ${#qemu[@]} -ne 0 ]; then
-    echo "setup: installing ${qemu[*]} from $backports" >&2
-    apt_get install -y -qq --no-install-recommends -t "$backports" "${qemu[@]}" >/dev/null ||
-      fail "could not install ${qemu[*]} from the $backports suite"
+  if [ ${#from_backports[@]} -ne 0 ]; then
+    say "installing ${from_backports[*]} from $backports"
+    apt_get install -y -qq --no-install-recommends -t "$backports" "${from_backports[@]}" >/dev/null ||
+      fail "could not install ${from_backports[*]} from the $backports suite"
   fi
+else
+  say "every package is installed"
 fi
 
 if [ "$wine32" -eq 1 ]; then
   # After the packages: their install scripts register dozens of entries
   # of their own in a mounted binfmt_misc.
+  say "registering i386 programs with QEMU (binfmt_misc)"
   as_root "$(dirname "$0")/wine/binfmt-i386.sh"
 fi
+say "done"

@@ -2,10 +2,12 @@
 # Sets everything up and runs every test: the native build with its unit
 # and end-to-end tests, the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the tests that start threads under
-# ThreadSanitizer, a short run of every fuzz target, the Debian package
-# (installed on this machine, used and removed again), and the Windows
-# builds, each run under Wine (x86_64 in a 64-bit prefix, i686 in a 32-bit
-# one). Every step prints its wall time, and the run ends with the total.
+# ThreadSanitizer, a short run of every fuzz target, the Debian packages
+# (built, checked with lintian, installed on this machine, used and purged
+# again), and the Windows builds, each run under Wine (x86_64 in a 64-bit
+# prefix, i686 in a 32-bit one). The native tests include the Python
+# module's, through pytest. Every step prints its wall time, and the run
+# ends with the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,7 +45,8 @@ step "set-up"
 scripts/setup.sh
 
 step "native build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLEXORA_BUILD_TESTS=ON -DLEXORA_BUILD_BENCH=ON >/dev/null
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS"
 
@@ -81,7 +84,7 @@ step "the default dictionary"
 build/bin/lexora check build/bin/dmlex.dic
 build/bin/lexora lookup running wolves churches mice went
 
-step "the Debian package (installed, used and removed again)"
+step "the Debian packages (built, checked with lintian, installed, used and purged again)"
 scripts/package-test.sh build
 
 step "Windows builds, x86_64 and i686, each run under Wine"

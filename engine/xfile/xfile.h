@@ -1,6 +1,7 @@
 // The file-access library: random access to a dictionary body by logical
 // offset. Four functions with C linkage, exported by name from their own
-// shared library (xfile.dll on Windows, xfile.so elsewhere).
+// shared library on Windows (xfile.dll); elsewhere a static library linked
+// into the tool and liblexora, its functions hidden inside them.
 //
 // A handle is a nonzero 32-bit number from a table, not a pointer, so it
 // is the same width on every platform. All functions may be called from
@@ -18,7 +19,7 @@
 #endif
 #define XFILE_CALL __cdecl
 #else
-#define XFILE_API __attribute__((visibility("default")))
+#define XFILE_API __attribute__((visibility("hidden")))
 #define XFILE_CALL
 #endif
 

@@ -1,14 +1,16 @@
 #!/bin/bash
 # The installed tree, as a user gets it from `cmake --install`:
-#   install_test.sh BUILD_DIR SOURCE_DIR
+#   install_test.sh BUILD_DIR SOURCE_DIR [PYTHON]
 # Installs the build into a fresh prefix and checks that the tool finds its
 # libraries and its default dictionary from any folder, also after the
 # tree is moved; that the examples build against the installed library
 # through pkg-config and through find_package and answer as the tool does;
-# that the manual page renders and the bash completion completes.
+# that the manual page renders and the bash completion completes; that
+# the Python module (when built, and PYTHON given) answers from the tree.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+python=${3:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,10 +67,11 @@ zebra" ] || fail "browse with LEXORA_DICT gave: $got"
 }
 check_tool "$prefix"
 
-# The libraries are found through RPATH alone.
+# The library stands alone: the file-access library is inside it, and it
+# exports its own functions only. The tool needs no library of the
+# project's and no search path.
 libdir=$(dirname "$(find "$prefix" -name liblexora.so.1 -print -quit)")
 [ -n "$libdir" ] || fail "no liblexora.so.1 installed"
-[ -e "$libdir/xfile.so.1" ] || fail "no xfile.so.1 next to liblexora.so.1"
 for f in "$prefix/include/lexora/lexora.h" "$prefix/include/lexora/lexora.hpp" \
          "$libdir/pkgconfig/lexora.pc" "$libdir/cmake/Lexora/LexoraConfig.cmake" \
          "$prefix/share/man/man1/lexora.1" \
@@ -77,12 +80,32 @@ for f in "$prefix/include/lexora/lexora.h" "$prefix/include/lexora/lexora.hpp" \
          "$prefix/share/doc/lexora/copyright"; do
   [ -f "$f" ] || fail "$f is not installed"
 done
-grep -q "Princeton University" "$prefix/share/doc/lexora/copyright" ||
-  fail "the copyright file lacks the WordNet licence"
+for notice in "Copyright (c) 2026 The Lexora authors" "Princeton University" \
+              "Centre for Speech Technology Research"; do
+  grep -qF "$notice" "$prefix/share/doc/lexora/copyright" ||
+    fail "the copyright file lacks \"$notice\""
+done
+other=$(find "$prefix" -name '*.so*' ! -name 'liblexora.so*' ! -name '_lexora*.so')
+[ -z "$other" ] || fail "other shared libraries are installed: $other"
 soname=$(objdump -p "$libdir/liblexora.so.1" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = liblexora.so.1 ] || fail "liblexora's soname is '$soname'"
-soname=$(objdump -p "$libdir/xfile.so.1" | awk '$1 == "SONAME" {print $2}')
-[ "$soname" = xfile.so.1 ] || fail "xfile's soname is '$soname'"
+exports=$(nm -D --defined-only "$libdir/liblexora.so.1" | awk '{print $3}' |
+          grep -v '^lexora_' | grep -v '^LEXORA_' || true)
+[ -z "$exports" ] || fail "liblexora exports more than lexora_*: $exports"
+for module in "$libdir/liblexora.so.1" "$prefix/bin/lexora"; do
+  dynamic=$(objdump -p "$module")
+  ! grep -qE '^ *(RPATH|RUNPATH) ' <<<"$dynamic" ||
+    fail "$module has a search path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
+done
+dynamic=$(objdump -p "$prefix/bin/lexora")
+! grep -q 'NEEDED.*\(xfile\|lexora\)' <<<"$dynamic" ||
+  fail "the tool needs a library of the project's"
+
+# pkg-config gives plain paths, without ".." and without a search path.
+flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs lexora)
+flags=${flags% }
+[ "$flags" = "-I$prefix/include -L$libdir -llexora" ] ||
+  fail "pkg-config --cflags --libs lexora gives: $flags"
 
 # The examples, both ways, against the installed tree, run from elsewhere.
 build_examples() {
@@ -90,7 +113,10 @@ build_examples() {
   mkdir -p "$out/make" "$out/cmake"
   cp "$source/examples/lookup.c" "$source/examples/lookup.cpp" \
      "$source/examples/Makefile" "$out/make/"
+  # A moved tree's pkg-config file names the old prefix: --define-prefix
+  # takes it from the file's place instead.
   PKG_CONFIG_PATH=$libdir/pkgconfig make -s -C "$out/make" \
+    PKG_CONFIG="pkg-config --define-prefix" LDFLAGS="-Wl,-rpath,$libdir" \
     CFLAGS="-O2 -Wall -Wextra -Werror" CXXFLAGS="-O2 -Wall -Wextra -Werror" >/dev/null
   cmake -S "$source/examples" -B "$out/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="-Wall -Wextra -Werror" \
@@ -113,11 +139,25 @@ run_examples() {
 build_examples "$prefix" "$libdir" "$work/examples"
 run_examples "$work/examples"
 
+check_python() {
+  local package got
+  [ -n "$python" ] || return 0
+  package=$(find "$1" -name __init__.py -path '*/lexora/*' -print -quit)
+  [ -n "$package" ] || return 0
+  got=$(cd "$elsewhere" && LEXORA_DICT=$1/share/lexora/dmlex.dic \
+        PYTHONPATH=$(dirname "$(dirname "$package")") "$python" -c \
+        'import lexora; a = lexora.Dictionary().lookup("running"); print(a.title, a.phonetic)') ||
+    fail "the Python module in $1 failed"
+  [ "$got" = "run r^n" ] || fail "the Python module in $1 answered: $got"
+}
+check_python "$prefix"
+
 # A moved tree keeps working: every part finds the others relatively.
 mkdir -p "$work/second"
 mv "$prefix" "$work/second/prefix"
 moved=$work/second/prefix
 check_tool "$moved"
+check_python "$moved"
 build_examples "$moved" "${libdir/$prefix/$moved}" "$work/examples-moved"
 run_examples "$work/examples-moved"
 

@@ -201,14 +201,12 @@ TEST_F(BrowseToolTest, HelpDescribesTheCommand) {
 }
 
 TEST_F(BrowseToolTest, WithoutDictUsesTheDefaultDictionaryNextToTheTool) {
-  // A copy of the tool with its file-access library, in a folder of its
-  // own: a link would lead back to the build folder.
+  // A copy of the tool (it needs no library of the project's) in a folder
+  // of its own: a link would lead back to the build folder.
   const fs::path folder = fs::path(dir_.path()) / "bin";
   fs::create_directory(folder);
   const fs::path tool = folder / fs::path(LEXORA_TOOL_PATH).filename();
   fs::copy_file(LEXORA_TOOL_PATH, tool);
-  fs::copy_file(LEXORA_XFILE_PATH,
-                folder / fs::path(LEXORA_XFILE_PATH).filename());
 
   const std::string expected = (folder / "dmlex.dic").string();
   RunResult missing = RunTool(tool.string(), {"browse", "a"});

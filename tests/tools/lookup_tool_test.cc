@@ -456,8 +456,6 @@ TEST(LookupDefaultTest, DefaultDictionaryIsTheOneNextToTheTool) {
   TempDir dir;
   const fs::path tool = fs::path(dir.path()) / "lexora";
   fs::copy_file(LEXORA_TOOL_PATH, tool);
-  fs::copy_file(LEXORA_XFILE_PATH,
-                fs::path(dir.path()) / fs::path(LEXORA_XFILE_PATH).filename());
 
   const RunResult missing = RunTool(tool.string(), {"lookup", "hello"});
   EXPECT_EQ(missing.status, 2);
@@ -517,8 +515,6 @@ TEST(LookupDefaultTest, DefaultPathMustFitItsRoom) {
     }
     fs::create_directories(folder);
     fs::copy_file(LEXORA_TOOL_PATH, folder + "lexora");
-    fs::copy_file(LEXORA_XFILE_PATH,
-                  folder + fs::path(LEXORA_XFILE_PATH).filename().string());
     const std::string bytes = WriteDictBytes({Entry("hello", "\x01greeting")});
     WriteBytes(folder + "dmlex.dic", bytes);
     WriteBytes(outer + "dmlex.dic", bytes);
