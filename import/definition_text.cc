@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/codepage.h"
+
 namespace lexora::import {
 
 namespace {
@@ -78,25 +80,6 @@ constexpr PartOfSpeechMark kMarks[] = {
     {"<conj>", 13},    {"<interj>", 9},  {"<num>", 12},   {"<art>", 10},
     {"<abbr>", 20},
 };
-
-void AppendUtf8(std::string* out, uint32_t c) {
-  if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 }  // namespace
 
@@ -281,7 +264,7 @@ std::string StripPangoMarkup(std::string_view text) {
           }
         }
         if (code != 0) {
-          AppendUtf8(&out, code);
+          platform::AppendUtf8(&out, code);
           i = semi + 1;
           continue;
         }

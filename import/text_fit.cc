@@ -64,24 +64,6 @@ char LatinBase(char32_t c) {
   return 0;
 }
 
-void AppendUtf8(std::string* out, char32_t c) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The next character of UTF-8 text; U+FFFD (one byte taken) for a byte
 // that begins no valid character.
 char32_t NextCharacter(std::string_view s, size_t* i) {
@@ -152,7 +134,7 @@ std::string TextFitter::Fit(std::string_view text, bool phonetic) {
       units.push_back(static_cast<char16_t>(c));
     }
     std::string character;
-    AppendUtf8(&character, c);
+    platform::AppendUtf8(&character, c);
     // In a pronunciation the phonetic spelling wins over the code page.
     std::string_view plain = phonetic ? Equivalent(c, true) : std::string_view();
     if (plain.empty() || !phonetic) {

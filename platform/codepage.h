@@ -41,6 +41,9 @@ std::u16string CodePageToWide(unsigned int cp, const char* s, size_t n);
 // surrogate is encoded as U+FFFD.
 std::u16string Utf8ToWide(const std::string& s);
 std::string WideToUtf8(std::u16string_view s);
+// Appends the UTF-8 bytes of code point c to *out; a surrogate or a value
+// past U+10FFFF is appended as U+FFFD.
+void AppendUtf8(std::string* out, char32_t c);
 
 // Shorthands for the ANSI code page.
 inline std::string WideToAnsi(const OLECHAR* s, size_t n) {

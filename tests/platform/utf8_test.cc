@@ -58,5 +58,26 @@ TEST(Utf8Test, InvalidInputBecomesReplacementCharacters) {
   }
 }
 
+TEST(Utf8Test, AppendOneCodePoint) {
+  const struct {
+    const char* name;
+    char32_t c;
+    const char* utf8;
+  } cases[] = {
+      {"ascii", U'a', "a"},
+      {"two_bytes", U'\u00e9', "\xC3\xA9"},
+      {"three_bytes", U'\u20ac', "\xE2\x82\xAC"},
+      {"four_bytes", U'\U0001F600', "\xF0\x9F\x98\x80"},
+      {"surrogate", 0xD800, "\xEF\xBF\xBD"},
+      {"above_u10ffff", 0x110000, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "x";
+    AppendUtf8(&out, c.c);
+    EXPECT_EQ(out, std::string("x") + c.utf8);
+  }
+}
+
 }  // namespace
 }  // namespace lexora::platform
