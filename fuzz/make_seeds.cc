@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "component/suggest_companion.h"
 #include "writer/compiler.h"
 #include "writer/dict_writer.h"
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path root = argv[1];
-  for (const char* sub : {"engine", "reader", "reference", "source", "protocol"})
+  for (const char* sub : {"engine", "reader", "reference", "source", "protocol",
+                          "companion"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -190,5 +192,23 @@ int main(int argc, char** argv) {
   };
   for (size_t i = 0; i < sessions.size(); ++i)
     if (!Put(root / "protocol" / ("seed" + std::to_string(i)), sessions[i])) return 1;
+
+  // Suggestion data of a few words, some of them folding alike; an even
+  // size and an odd one, as the target seals the header of an odd one.
+  std::vector<lexora::SuggestionWord> words;
+  for (const char* w : {"the", "The", "night", "enough", "phone", "running",
+                        "ran", "cafe", "walked", "a"}) {
+    lexora::SuggestionWord sw;
+    sw.utf8 = w;
+    for (const char* c = w; *c != '\0'; ++c)
+      sw.folded += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
+    sw.commonness = static_cast<float>(sw.folded.size());
+    sw.flags = sw.folded == "walked" ? lexora::kSuggestionWordIsForm : 0;
+    words.push_back(sw);
+  }
+  std::string data = lexora::BuildSuggestionData(words, lexora::DictionaryTie{});
+  if (!Put(root / "companion" / "seed0", data)) return 1;
+  data += '\0';
+  if (!Put(root / "companion" / "seed1", data)) return 1;
   return 0;
 }

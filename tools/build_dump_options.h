@@ -16,6 +16,8 @@ struct InOutArgs {
   const char* output = nullptr;  // -o; null when not given
   unsigned codePage = 0;         // --codepage; 0 when not given
   int kind = -1;                 // --kind; -1 when not given
+  bool suggestions = true;       // false with --no-suggestions
+  const char* frequencies = nullptr;  // --frequencies FILE
 };
 
 // Reads the arguments of command: one input file, and the options of its

@@ -37,6 +37,8 @@ enum OptionId : int {
   kListen,       // the address and port to listen on (serve)
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
+  kNoSuggestions,  // no suggestion data beside the output (build)
+  kFrequencies,    // a word-frequency list for the suggestion data (build)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -54,6 +56,10 @@ constexpr OptionSpec kVersionOption{kVersion, 'V', "version", false};
 constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
 constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
 constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
+                                        true};
+constexpr OptionSpec kNoSuggestionsOption{kNoSuggestions, '\0',
+                                          "no-suggestions", false};
+constexpr OptionSpec kFrequenciesOption{kFrequencies, '\0', "frequencies",
                                         true};
 
 }  // namespace lexora::tools

@@ -138,12 +138,11 @@ class Suggestions {
   std::vector<std::string> For(const std::string& word) {
     if (!tried_) {
       tried_ = true;
-      std::vector<SuggestionIndex::HeadWord> words;
-      std::string error;
       // A dictionary the reader cannot take whole gives no suggestions;
       // its answers stand as they are.
-      if (!path_.empty() && ReadHeadWordsForSuggestions(path_, &words, &error))
-        index_ = std::make_unique<SuggestionIndex>(std::move(words));
+      std::string note;
+      if (!path_.empty()) index_ = SuggestionIndex::ForDictionary(path_, &note);
+      if (!note.empty()) std::fprintf(stderr, "lexora lookup: %s\n", note.c_str());
     }
     if (index_ == nullptr) return {};
     return index_->Suggest(word, kShown);

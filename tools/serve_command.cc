@@ -195,10 +195,13 @@ struct Database {
   BSTR bstrPath = nullptr;  // as the dictionary object opens it
   std::string name, description;
   std::string fileName;
-  // Every head word folded as the exact and prefix strategies compare
-  // them, with the head word; sorted.
-  std::vector<std::pair<std::string, std::string>> folded;
-  std::unique_ptr<SuggestionIndex> suggestions;  // null: none could be read
+  // The head words for MATCH, read from the dictionary's suggestion data
+  // on demand (its companion file, or made from the dictionary at the
+  // start); null: none could be read.
+  std::unique_ptr<SuggestionIndex> suggestions;
+  size_t HeadWords() const {
+    return suggestions == nullptr ? 0 : suggestions->headWords();
+  }
 };
 
 std::string FileName(const std::string& path) {
@@ -230,7 +233,7 @@ class ConnectionBackend : public dict::Backend {
   std::string DatabaseInfo(size_t db) const override {
     const Database& d = (*dbs_)[db];
     return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
-           "\nhead words: " + std::to_string(d.folded.size()) +
+           "\nhead words: " + std::to_string(d.HeadWords()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
            "explanation (one line a sense group) and its extended text.\n"
            "A word is defined by its own entry, the entry of the word but\n"
@@ -255,35 +258,15 @@ class ConnectionBackend : public dict::Backend {
     std::vector<std::string> out;
     switch (strategy) {
       case dict::Strategy::kExact:
-      case dict::Strategy::kPrefix: {
-        const std::string key = FoldForSuggestion(word);
-        auto it = std::lower_bound(
-            d.folded.begin(), d.folded.end(), key,
-            [](const auto& entry, const std::string& k) {
-              return entry.first < k;
-            });
-        for (; it != d.folded.end() && out.size() < limit; ++it) {
-          const bool matches =
-              strategy == dict::Strategy::kExact
-                  ? it->first == key
-                  : it->first.compare(0, key.size(), key) == 0;
-          if (!matches) break;
-          if (out.empty() || out.back() != it->second)
-            out.push_back(it->second);
-        }
+      case dict::Strategy::kPrefix:
+        if (d.suggestions != nullptr)
+          out = d.suggestions->Matching(FoldForSuggestion(word),
+                                        strategy == dict::Strategy::kPrefix,
+                                        limit);
         break;
-      }
       case dict::Strategy::kLev:
-        if (d.suggestions != nullptr) {
+        if (d.suggestions != nullptr)
           out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
-        } else {
-          // Without the suggestion index: the head words one edit away.
-          const std::string key = FoldForSuggestion(word);
-          for (const auto& [folded, head] : d.folded) {
-            if (out.size() >= std::min(limit, kLevMatches)) break;
-            if (EditDistance(folded, key, 1) <= 1) out.push_back(head);
-          }
-        }
         break;
       case dict::Strategy::kLemma: {
         CDictionary* object = Object(db);
@@ -302,7 +285,7 @@ class ConnectionBackend : public dict::Backend {
                        " Lexora dictionar" + (dbs_->size() == 1 ? "y" : "ies") +
                        "\n\n";
     for (const Database& d : *dbs_)
-      info += d.name + "  " + std::to_string(d.folded.size()) +
+      info += d.name + "  " + std::to_string(d.HeadWords()) +
               " head words  " + d.fileName + "\n";
     return info;
   }
@@ -618,17 +601,18 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->bstrPath = bstrPath;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
-  std::vector<SuggestionIndex::HeadWord> words;
-  std::string error;
-  if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
-    db->folded.reserve(words.size());
-    for (const SuggestionIndex::HeadWord& w : words)
-      db->folded.emplace_back(FoldForSuggestion(w.utf8), w.utf8);
-    std::sort(db->folded.begin(), db->folded.end());
-    db->suggestions = std::make_unique<SuggestionIndex>(std::move(words));
-  } else {
+  // From the companion file at once; without one, made from the
+  // dictionary before the server listens.
+  std::string note;
+  db->suggestions = SuggestionIndex::ForDictionary(enginePath, &note);
+  if (!note.empty())
+    std::fprintf(stderr, "lexora serve: %s\n", note.c_str());
+  if (db->suggestions == nullptr) {
     // A dictionary the reader cannot take whole still defines words; its
     // head words are not listed.
+    std::string error;
+    std::vector<SuggestionIndex::HeadWord> words;
+    ReadHeadWordsForSuggestions(enginePath, &words, &error);
     std::fprintf(stderr,
                  "lexora serve: '%s': the head words cannot be read (%s): "
                  "MATCH exact, prefix and lev find nothing in it\n",

@@ -3,6 +3,7 @@
 //   lexora suggest [-d PATH] [--count N] WORD...
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,20 +82,23 @@ int RunSuggest(int argc, char** argv) {
     const std::string shownPath =
         o.dict.empty() ? DefaultDictionaryPath() : o.dict;
     const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
-    std::vector<SuggestionIndex::HeadWord> headWords;
-    std::string error = "lexora's own path is unknown";
-    if (path.empty() ||
-        !ReadHeadWordsForSuggestions(path, &headWords, &error)) {
+    std::string note;
+    std::unique_ptr<SuggestionIndex> index =
+        path.empty() ? nullptr : SuggestionIndex::ForDictionary(path, &note);
+    if (index == nullptr) {
+      std::string error = "lexora's own path is unknown";
+      std::vector<SuggestionIndex::HeadWord> headWords;
+      if (!path.empty()) ReadHeadWordsForSuggestions(path, &headWords, &error);
       std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
                    shownPath.empty() ? "dmlex.dic next to lexora"
                                      : shownPath.c_str(),
                    error.c_str());
       return kExitUsage;
     }
-    const SuggestionIndex index(std::move(headWords));
+    if (!note.empty()) std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
     bool all = true;
     for (const std::string& w : o.words) {
-      const std::vector<std::string> s = index.Suggest(w, o.count);
+      const std::vector<std::string> s = index->Suggest(w, o.count);
       all = all && !s.empty();
       std::string line = TerminalSafe(w) + ":";
       for (size_t k = 0; k < s.size(); ++k)

@@ -71,8 +71,10 @@ TEST(BuildDumpToolTest, BuildDumpAndBuildAgainGiveTheSameFile) {
   r = Lexora({"build", "-", "-o", dir.File("b.dic")}, dumped);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(dir.File("b.dic")), dic);
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.dic",
-                                                  "b.src"}));
+  // Each dictionary built has its suggestion data beside it.
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.dic.suggest",
+                                                  "a.src", "b.dic",
+                                                  "b.dic.suggest", "b.src"}));
 }
 
 TEST(BuildDumpToolTest, OptionsAndDefaults) {
@@ -164,8 +166,9 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   r = Lexora({"build", dir.File("a.src"), "-o", dir.File("folder")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.src",
-                                                  "folder", "link.src"}));
+  EXPECT_EQ(Names(dir),
+            (std::vector<std::string>{"a.dic", "a.dic.suggest", "a.src",
+                                      "b.src", "folder", "link.src"}));
 }
 
 TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {

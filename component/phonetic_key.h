@@ -1,0 +1,31 @@
+// A key of how a word sounds, for finding the word a person spelt as it
+// sounds (nite for night, fone for phone, enuf for enough, thru for
+// through): words that sound alike get the same key even when they lie
+// many edits apart.
+//
+// The key is a string of consonant classes in the order they are heard:
+// vowels count only at the start of a word (as 'A'), silent letters are
+// dropped (the k of knee, the w of write, the gh of night, a final e), and
+// letter groups that make one sound make one class (ph and f, ck and k, c
+// before e, i or y and s, tion and shun). A class heard twice in a row is
+// kept once.
+#ifndef LEXORA_COMPONENT_PHONETIC_KEY_H_
+#define LEXORA_COMPONENT_PHONETIC_KEY_H_
+
+#include <string>
+#include <string_view>
+
+namespace lexora {
+
+// The key of a folded word (lower-case ASCII; other bytes are skipped).
+// gh after a vowel and not at the start is silent (night, through); with
+// ghAsF it sounds as f (enough, laugh) instead. Empty for a word with no
+// letter.
+std::string PhoneticKey(std::string_view folded, bool ghAsF = false);
+
+// Whether PhoneticKey gives folded a second key with ghAsF.
+bool HasSecondPhoneticKey(std::string_view folded);
+
+}  // namespace lexora
+
+#endif  // LEXORA_COMPONENT_PHONETIC_KEY_H_
