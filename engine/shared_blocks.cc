@@ -12,6 +12,7 @@ namespace {
 // dictionary.
 constexpr uint64_t kBudget = 64u << 20;
 std::atomic<uint64_t> g_charged{0};
+std::atomic<bool> g_sharing{true};
 
 bool Charge(uint64_t bytes) {
   uint64_t used = g_charged.load(std::memory_order_relaxed);
@@ -82,9 +83,15 @@ SharedBlocks::~SharedBlocks() {
   Release(charged_.load(std::memory_order_relaxed));
 }
 
+void SharedBlocks::SetSharing(bool on) {
+  g_sharing.store(on, std::memory_order_relaxed);
+}
+
 std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,
                                                     uint32_t records) {
-  if (fileId == 0 || records == 0) return nullptr;
+  if (fileId == 0 || records == 0 ||
+      !g_sharing.load(std::memory_order_relaxed))
+    return nullptr;
   // Released, if it is the last hold, after the lock: its destructor
   // takes the lock too.
   std::shared_ptr<SharedBlocks> other;

@@ -39,6 +39,12 @@ class SharedBlocks {
   // fileId 0 or when memory runs out.
   static std::shared_ptr<SharedBlocks> ForFile(uint64_t fileId,
                                                uint32_t records);
+  // Whether engines that open a file from now on share its large blocks
+  // (on at the start; without it ForFile gives null). A process with one
+  // engine on a file gains little from them and pays a copy and an index
+  // of each block it reads twice, in fresh memory: the lookup tool turns
+  // them off. Answers are the same either way.
+  static void SetSharing(bool on);
   ~SharedBlocks();
   SharedBlocks(const SharedBlocks&) = delete;
   SharedBlocks& operator=(const SharedBlocks&) = delete;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "component/dictionary.h"
+#include "engine/shared_blocks.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
@@ -225,6 +226,9 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
+    // One object on the file: its blocks are not worth sharing (a batch of
+    // 10,000 words runs in about three quarters of the time without).
+    engine::SharedBlocks::SetSharing(false);
     CDictionary dictionary;
     std::string shownPath;
     // Why the default dictionary cannot even be named, when it cannot.
