@@ -8,6 +8,11 @@
 // its own sending a request once the answer to the last one is read; wall
 // time from the first request to the last answer.
 //
+// BM_ServeStart: a fresh lexora serve on the default dictionary, from its
+// start until it writes "listening", and the memory it holds (RSS) once it
+// listens and serves nobody, beside the memory of a fresh dictd serving
+// WordNet once it answers.
+//
 // BM_Lev: the lev strategy on the 1,000 one-edit misspellings of
 // misspellings-1000.txt, one connection, one MATCH at a time: how often
 // the intended word is the first match and among the first five, and the
@@ -24,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -191,6 +197,7 @@ class LexoraServer {
     const Paths& p = SuitePaths();
     int out[2];
     if (pipe(out) != 0) return;
+    const auto start = Clock::now();
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
@@ -206,6 +213,7 @@ class LexoraServer {
     char c;
     while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1)
       line.push_back(c);
+    startSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();
     close(out[0]);
     const size_t colon = line.rfind(':');
     if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
@@ -218,11 +226,27 @@ class LexoraServer {
     }
   }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // From the fork to the line "listening", in seconds.
+  double startSeconds() const { return startSeconds_; }
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  double startSeconds_ = 0;
 };
+
+// The resident memory of process pid, in KiB; 0 when it cannot be read.
+long ResidentKib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
 
 // Debian's dictd serving WordNet, started and stopped by
 // scripts/dictd-wordnet.sh in a folder of its own.
@@ -248,11 +272,44 @@ class Dictd {
     std::filesystem::remove_all(dir_, ignored);
   }
   int port() const { return port_; }
+  // Its process, from the id file its script keeps; 0 when unknown.
+  pid_t pid() const {
+    FILE* f = std::fopen((dir_ + "/dictd.pid").c_str(), "r");
+    if (f == nullptr) return 0;
+    int pid = 0;
+    if (std::fscanf(f, "%d", &pid) != 1) pid = 0;
+    std::fclose(f);
+    return pid;
+  }
 
  private:
   std::string dir_;
   int port_ = 0;
 };
+
+// How long the idle server is left before its memory is read: what it
+// does once it listens is done by then.
+constexpr auto kSettle = std::chrono::milliseconds(300);
+
+void BM_ServeStart(benchmark::State& state) {
+  long lexoraKib = 0;
+  for (auto _ : state) {
+    LexoraServer server;
+    if (server.port() == 0) {
+      state.SkipWithError("lexora serve could not be started");
+      return;
+    }
+    state.SetIterationTime(server.startSeconds());
+    std::this_thread::sleep_for(kSettle);
+    lexoraKib = std::max(lexoraKib, ResidentKib(server.pid()));
+  }
+  state.counters["idle_kib"] = static_cast<double>(lexoraKib);
+  Dictd dictd;
+  std::this_thread::sleep_for(kSettle);
+  if (dictd.port() != 0 && dictd.pid() > 0)
+    state.counters["dictd_idle_kib"] = static_cast<double>(ResidentKib(dictd.pid()));
+}
+BENCHMARK(BM_ServeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 enum class Server { kLexora, kDictd };
 
