@@ -181,4 +181,121 @@ std::string PhoneticKey(std::string_view folded, bool ghAsF) {
   return key;
 }
 
+std::string SoundSpelling(std::string_view folded, bool ghAsF) {
+  std::string w;
+  w.reserve(folded.size());
+  for (char c : folded)
+    if (c >= 'a' && c <= 'z') w += c;
+  if (w.size() >= 2) {
+    const std::string_view two(w.data(), 2);
+    if (two == "kn" || two == "gn" || two == "pn" || two == "wr" ||
+        two == "ps")
+      w.erase(0, 1);
+    else if (two == "wh")
+      w.erase(1, 1);
+  }
+  if (!w.empty() && w[0] == 'x') w[0] = 's';
+  // A final e after a consonant is silent (note, nite), and so is the g of
+  // a final ing in a longer word (nothing, nuthin).
+  if (w.size() > 3 && w.back() == 'e' && !IsVowel(w[w.size() - 2])) w.pop_back();
+  if (w.size() > 5 && w.compare(w.size() - 3, 3, "ing") == 0) w.pop_back();
+  std::string out;
+  auto add = [&out](std::string_view sound) {
+    for (char c : sound)
+      if (out.empty() || out.back() != c) out += c;
+  };
+  auto at = [&w](size_t i) { return i < w.size() ? w[i] : '\0'; };
+  for (size_t i = 0; i < w.size(); ++i) {
+    const char c = w[i];
+    const char next = at(i + 1);
+    const char prev = i > 0 ? w[i - 1] : '\0';
+    switch (c) {
+      case 'c':
+        if (next == 'h') {
+          add("x");
+          ++i;
+        } else if (next == 'k' || next == 'q') {
+          // the k that follows says it
+        } else {
+          add(IsFrontVowel(next) ? "s" : "k");
+        }
+        break;
+      case 'd':
+        if (next == 'g' && IsFrontVowel(at(i + 2))) {
+          add("j");
+          ++i;
+        } else {
+          add("d");
+        }
+        break;
+      case 'g':
+        if (next == 'h') {
+          if (i == 0 || !IsVowel(prev))
+            add("g");
+          else if (ghAsF)
+            add("f");
+          ++i;
+        } else {
+          add(IsFrontVowel(next) && i > 0 ? "j" : "g");
+        }
+        break;
+      case 'p':
+        if (next == 'h') {
+          add("f");
+          ++i;
+        } else {
+          add("p");
+        }
+        break;
+      case 'q':
+        add(next == 'u' ? "kw" : "k");
+        if (next == 'u') ++i;
+        break;
+      case 's':
+        if (next == 'h') {
+          add("x");
+          ++i;
+        } else if (next == 'c' && at(i + 2) == 'h') {
+          add("sk");
+          i += 2;
+        } else if (next == 'i' && IsVowel(at(i + 2)) && i > 0) {
+          add("x");
+          ++i;
+        } else {
+          add("s");
+        }
+        break;
+      case 't':
+        if (next == 'i' && IsVowel(at(i + 2)) && i > 0) {
+          add("x");
+          ++i;
+        } else if (next == 'c' && at(i + 2) == 'h') {
+          // tch: the ch says it
+        } else {
+          add("t");
+        }
+        break;
+      case 'w':
+        add(IsVowel(next) ? "w" : (i > 0 && IsVowel(prev) ? "u" : ""));
+        break;
+      case 'y':
+        add(IsVowel(next) ? "y" : "i");
+        break;
+      case 'x':
+        add("ks");
+        break;
+      case 'z':
+        add("s");
+        break;
+      case 'b':
+        if (!(prev == 'm' && i + 1 == w.size())) add("b");
+        break;
+      default:
+        add(std::string_view(&w[i], 1));
+        break;
+    }
+  }
+  return out;
+}
+
 }  // namespace lexora

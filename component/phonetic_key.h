@@ -26,6 +26,16 @@ std::string PhoneticKey(std::string_view folded, bool ghAsF = false);
 // Whether PhoneticKey gives folded a second key with ghAsF.
 bool HasSecondPhoneticKey(std::string_view folded);
 
+// The word spelt as it sounds, vowels kept: letter groups that make one
+// sound written one way (ph and f: f; ck, c before a, o or u, and q: k;
+// c before e, i or y: s; ch, sh and ti before a vowel: x; x: ks; z: s),
+// silent letters dropped (the k of knee, the w of write, the gh of night,
+// a final e after a consonant, the g of a final ing), w and y after a
+// vowel written as the vowels u and i, and a doubled letter once: night
+// and nite are both "nit", daughter and dawter "dauter". gh after a vowel
+// and not at the start is silent, or with ghAsF an f (enough: "enouf").
+std::string SoundSpelling(std::string_view folded, bool ghAsF = false);
+
 }  // namespace lexora
 
 #endif  // LEXORA_COMPONENT_PHONETIC_KEY_H_

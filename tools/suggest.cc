@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "component/inflection.h"
+#include "component/phonetic_key.h"
 #include "component/suggest_companion.h"
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
@@ -34,13 +35,11 @@ constexpr double kChanged = 1.0;
 constexpr double kDoubling = 0.5;
 constexpr double kNeighbourKey = 0.75;
 constexpr double kVowelForVowel = 0.8;
-// A word that sounds as typed: a little less likely than one slip, and
-// less for each edit beyond the first, so that among words that sound
-// alike the nearer spelling wins; much less where the sound is a short
-// key (two consonants), which many words share.
-constexpr double kSoundsAlike = 1.3;
-constexpr double kSoundsAlikePerEdit = 0.1;
-constexpr double kShortKeyPerEdit = 0.5;
+// A word that sounds as typed (the same phonetic key) costs this, and what
+// its spelling as it sounds differs by: a vowel more, less or changed a
+// little less than a slip, a consonant as much.
+constexpr double kSoundsAlike = 0.7;
+constexpr double kSoundVowel = 0.6;
 // How many times commoner (log2) a word must be to make up for one slip
 // more.
 constexpr double kBitsPerSlip = 14;
@@ -53,6 +52,8 @@ constexpr double kFormSlips = 0.25;
 constexpr size_t kMostSoundAlikes = 512;
 // An inflected form the texts use fewer times than this is not offered.
 constexpr int kLeastFormUses = 3;
+// A form whose base has one or two letters, used this often.
+constexpr int kCommonShortFormUses = 100;
 // Words of the texts longer than this are not taken for inflected forms.
 constexpr size_t kMaxFormLetters = 40;
 
@@ -512,6 +513,42 @@ double SlipCost(std::string_view typed, std::string_view meant) {
   return prev[m];
 }
 
+// What it costs, in slips, to turn one sound spelling into another: a
+// vowel more, less or changed costs less (spellings of one sound differ
+// most in their vowels: thru, through), a consonant as a slip does.
+double SoundCost(std::string_view a, std::string_view b) {
+  auto vowel = [](char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+  };
+  const size_t n = a.size(), m = b.size();
+  std::vector<double> prev(m + 1), cur(m + 1);
+  auto one = [&vowel](char c) { return vowel(c) ? kSoundVowel : kChanged; };
+  prev[0] = 0;
+  for (size_t j = 1; j <= m; ++j) prev[j] = prev[j - 1] + one(b[j - 1]);
+  for (size_t i = 1; i <= n; ++i) {
+    cur[0] = prev[0] + one(a[i - 1]);
+    for (size_t j = 1; j <= m; ++j) {
+      const char x = a[i - 1], y = b[j - 1];
+      const double change = x == y                     ? 0
+                            : vowel(x) && vowel(y)     ? kSoundVowel
+                                                       : kChanged;
+      cur[j] = std::min({prev[j] + one(x), cur[j - 1] + one(y),
+                         prev[j - 1] + change});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[m];
+}
+
+// The least sound cost between the sound spellings of two folded words,
+// either reading of gh.
+double LeastSoundCost(const std::string& a, const std::string& b) {
+  double least = SoundCost(SoundSpelling(a), SoundSpelling(b));
+  least = std::min(least, SoundCost(SoundSpelling(a, true), SoundSpelling(b)));
+  least = std::min(least, SoundCost(SoundSpelling(a), SoundSpelling(b, true)));
+  return least;
+}
+
 bool HasUpper(const std::string& w) {
   return std::any_of(w.begin(), w.end(),
                      [](char c) { return c >= 'A' && c <= 'Z'; });
@@ -642,10 +679,7 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
     }
     if (edits > kMaxEdits + 2 || (edits > kMaxEdits && !alike)) continue;
     if (alike) {
-      const double bySound =
-          kSoundsAlike +
-          (sounds[0].size() < 3 ? kShortKeyPerEdit : kSoundsAlikePerEdit) *
-              std::max(0, edits - 1);
+      const double bySound = kSoundsAlike + LeastSoundCost(q, form.folded);
       slips = edits <= kMaxEdits ? std::min(slips, bySound) : bySound;
     }
     for (uint32_t k = form.firstWord; k < form.firstWord + form.words; ++k) {
@@ -792,8 +826,11 @@ bool CollectSuggestionWords(const std::string& file,
           return true;
         });
     // A base of one or two letters is mostly a letter or an abbreviation
-    // that a word of another kind happens to reduce to (les, sed).
-    if (!reduced || base < 0 || uses.Letters(static_cast<size_t>(base)).size() < 3)
+    // that a word of another kind happens to reduce to (les, sed), unless
+    // the texts use the word very often (his, her, and).
+    if (!reduced || base < 0 ||
+        (uses.Letters(static_cast<size_t>(base)).size() < 3 &&
+         uses.Uses(number) < kCommonShortFormUses))
       continue;
     SuggestionIndex::HeadWord w;
     w.utf8 = word;
