@@ -57,6 +57,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/lexora.pc
 if(TARGET dmlex)
   install(FILES ${CMAKE_BINARY_DIR}/bin/dmlex.dic
           DESTINATION ${LEXORA_INSTALL_DICT_DIR})
+  install(FILES ${CMAKE_BINARY_DIR}/bin/dmlex.dic.suggest DESTINATION ${LEXORA_INSTALL_DICT_DIR} OPTIONAL)
 endif()
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.1

@@ -5,8 +5,9 @@
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
-// of its pages through the file-access library. The head word lists behind
-// MATCH are read once at the start and shared read-only by every
+// of its pages through the file-access library. MATCH reads each
+// database's suggestion data (its companion file, or made from the
+// dictionary at the start where there is none), shared read-only by every
 // connection. Connections are served by a few threads, each connection's
 // steps one at a time (a strand): it reads a command line, answers it and
 // reads the next only once the answer is sent, so what a client has not
