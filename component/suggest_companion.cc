@@ -25,11 +25,13 @@ namespace {
 //   form words  wordCount u32 word numbers, each form's words together
 //   pool        the bytes of the strings
 //   two indexes (deletions, sounds), each a directory of (1 << bits) + 1
-//               u32 places in its keys and the keys, u64 each: the bits
-//               of a hash above formBits, and a form number below them,
-//               sorted; the directory is indexed by the top bits.
+//               u32 places in its keys, indexed by the top bits of a hash,
+//               and the keys, u32 each: the next 32 - formBits bits of the
+//               hash above a form number of formBits bits. Keys of one
+//               directory entry are together; a form whose key matches is
+//               a candidate, which the caller checks.
 constexpr char kMagic[8] = {'L', 'X', 'S', 'U', 'G', 'G', 'S', 'T'};
-constexpr uint64_t kVersion = 1;
+constexpr uint64_t kVersion = 2;
 enum HeaderField {
   kFieldMagic, kFieldVersion, kFieldDictSize, kFieldDictChecksum,
   kFieldFileSize, kFieldWordCount, kFieldHeadWordCount, kFieldFormCount,
@@ -142,8 +144,17 @@ int DirectoryBits(size_t count) {
   return bits;
 }
 
-// Appends an index of keys (sorted) at the end of out; gives its offsets.
-void AppendIndex(std::vector<uint64_t> keys, std::string* out,
+// The key kept of a hash for a form of formBits bits, below the directory's
+// bits: the hash's next 32 - formBits bits.
+uint32_t CheckBits(uint64_t hash, int bits, int formBits) {
+  const int checkBits = 32 - formBits;
+  if (checkBits <= 0) return 0;
+  return static_cast<uint32_t>((hash << bits) >> (64 - checkBits));
+}
+
+// Appends an index of keys (each a hash's bits above formBits and a form
+// number below them) at the end of out; gives its offsets.
+void AppendIndex(std::vector<uint64_t> keys, int formBits, std::string* out,
                  uint64_t* directory, uint64_t* keyOffset, uint64_t* count,
                  int* bits) {
   std::sort(keys.begin(), keys.end());
@@ -159,8 +170,14 @@ void AppendIndex(std::vector<uint64_t> keys, std::string* out,
   }
   *keyOffset = out->size();
   *count = keys.size();
-  out->resize(out->size() + keys.size() * 8);
-  for (size_t i = 0; i < keys.size(); ++i) Put64(out, *keyOffset + i * 8, keys[i]);
+  out->resize(out->size() + keys.size() * 4);
+  const uint64_t formMask = (uint64_t{1} << formBits) - 1;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uint64_t check = CheckBits(keys[i] & ~formMask, *bits, formBits);
+    const uint64_t stored = formBits >= 32 ? keys[i] & formMask
+                                           : (check << formBits) | (keys[i] & formMask);
+    Put32(out, *keyOffset + i * 4, static_cast<uint32_t>(stored));
+  }
 }
 
 }  // namespace
@@ -380,10 +397,10 @@ std::string BuildSuggestionData(const std::vector<SuggestionWord>& input,
       sounds.push_back((Fnv(key) & ~formMask) | f);
   }
   int bits = 0;
-  AppendIndex(std::move(deletions), &out, &field[kFieldDelDirectory],
+  AppendIndex(std::move(deletions), formBits, &out, &field[kFieldDelDirectory],
               &field[kFieldDelKeys], &field[kFieldDelCount], &bits);
   field[kFieldDelBits] = static_cast<uint64_t>(bits);
-  AppendIndex(std::move(sounds), &out, &field[kFieldSoundDirectory],
+  AppendIndex(std::move(sounds), formBits, &out, &field[kFieldSoundDirectory],
               &field[kFieldSoundKeys], &field[kFieldSoundCount], &bits);
   field[kFieldSoundBits] = static_cast<uint64_t>(bits);
   field[kFieldFileSize] = out.size();
@@ -475,8 +492,8 @@ std::unique_ptr<SuggestionData> SuggestionData::Open(
       field[kFieldSoundBits] >= 1 && field[kFieldSoundBits] <= 24 &&
       fits(field[kFieldDelDirectory], (uint64_t{1} << field[kFieldDelBits]) + 1, 4) &&
       fits(field[kFieldSoundDirectory], (uint64_t{1} << field[kFieldSoundBits]) + 1, 4) &&
-      fits(field[kFieldDelKeys], field[kFieldDelCount], 8) &&
-      fits(field[kFieldSoundKeys], field[kFieldSoundCount], 8);
+      fits(field[kFieldDelKeys], field[kFieldDelCount], 4) &&
+      fits(field[kFieldSoundKeys], field[kFieldSoundCount], 4);
   if (!sound) {
     *why = "its header does not describe a sound layout";
     return nullptr;
@@ -547,19 +564,20 @@ void SuggestionData::AddCandidates(const Index& index, uint64_t hash,
   const uint64_t formMask = (uint64_t{1} << formBits_) - 1;
   const uint64_t high = hash & ~formMask;
   const uint64_t entry = high >> (64 - index.bits);
+  const uint32_t check = CheckBits(high, index.bits, formBits_);
   unsigned char d[8];
   if (!source_->Read(index.directory + entry * 4, 8, d)) return;
   const uint64_t begin = Get32(d), end = Get32(d + 4);
   if (begin > end || end > index.count || end - begin > kMostKeysInBucket)
     return;
-  std::vector<unsigned char> keys((end - begin) * 8);
+  std::vector<unsigned char> keys((end - begin) * 4);
   if (keys.empty() ||
-      !source_->Read(index.keys + begin * 8, keys.size(), keys.data()))
+      !source_->Read(index.keys + begin * 4, keys.size(), keys.data()))
     return;
   size_t added = 0;
   for (uint64_t i = 0; i < end - begin && added < limit; ++i) {
-    const uint64_t key = Get64(keys.data() + i * 8);
-    if ((key & ~formMask) != high) continue;
+    const uint32_t key = Get32(keys.data() + i * 4);
+    if (formBits_ < 32 && (key >> formBits_) != check) continue;
     const uint64_t form = key & formMask;
     if (form < formCount_) {
       forms->push_back(static_cast<uint32_t>(form));

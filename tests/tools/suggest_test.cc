@@ -342,7 +342,7 @@ TEST(SuggestCompanion, ADamagedStaleOrForeignFileIsIgnored) {
   };
   std::string flipped = good;
   flipped[20] ^= 0x40;
-  std::string otherVersion = patched(8, 2, true);
+  std::string otherVersion = patched(8, 99, true);
   std::string magic = good;
   magic[0] = 'X';
   const struct {
