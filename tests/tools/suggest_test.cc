@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "component/phonetic_key.h"
 #include "component/suggest_companion.h"
 #include "reader/dict_reader.h"
 #include "tests/util/test_util.h"
@@ -252,6 +254,33 @@ TEST(Suggest, SlipsThatHappenOftenWeighLess) {
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0], c.first);
   }
+}
+
+TEST(SuggestSound, WordsThatSoundAlikeShareAKeyAndASpelling) {
+  const struct {
+    const char* a;
+    const char* b;
+  } alike[] = {
+      {"nite", "night"},   {"fone", "phone"},     {"kard", "card"},
+      {"nee", "knee"},     {"rite", "write"},     {"dawter", "daughter"},
+      {"skool", "school"}, {"tonite", "tonight"}, {"nok", "knock"},
+      {"kwik", "quick"},   {"sity", "city"},      {"foto", "photo"},
+  };
+  for (const auto& c : alike) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const std::vector<std::string> keys = PhoneticKeysOf(c.b);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), PhoneticKey(c.a)), keys.end());
+    EXPECT_EQ(SoundSpelling(c.a), SoundSpelling(c.b));
+  }
+  // gh after a vowel is silent, or an f: enough has both keys.
+  EXPECT_EQ(PhoneticKeysOf("enough"), (std::vector<std::string>{"AN", "ANF"}));
+  EXPECT_EQ(SoundSpelling("enough", true), "enouf");
+  EXPECT_EQ(SoundSpelling("enuf"), "enuf");
+  // Different sounds, different keys.
+  EXPECT_NE(PhoneticKey("bat"), PhoneticKey("pat"));
+  EXPECT_NE(PhoneticKey("sip"), PhoneticKey("ship"));
+  EXPECT_EQ(PhoneticKey(""), "");
+  EXPECT_EQ(PhoneticKey("123"), "");
 }
 
 // A small dictionary written by our writer, whose texts use inflected
