@@ -12,7 +12,7 @@ namespace {
 // dictionary.
 constexpr uint64_t kBudget = 64u << 20;
 std::atomic<uint64_t> g_charged{0};
-std::atomic<bool> g_sharing{true};
+std::atomic<int32_t> g_smallestShared{SharedBlocks::kSmallestSharedByDefault};
 
 bool Charge(uint64_t bytes) {
   uint64_t used = g_charged.load(std::memory_order_relaxed);
@@ -83,15 +83,17 @@ SharedBlocks::~SharedBlocks() {
   Release(charged_.load(std::memory_order_relaxed));
 }
 
-void SharedBlocks::SetSharing(bool on) {
-  g_sharing.store(on, std::memory_order_relaxed);
+int32_t SharedBlocks::SmallestShared() {
+  return g_smallestShared.load(std::memory_order_relaxed);
+}
+
+void SharedBlocks::SetSmallestShared(int32_t bytes) {
+  g_smallestShared.store(bytes, std::memory_order_relaxed);
 }
 
 std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,
                                                     uint32_t records) {
-  if (fileId == 0 || records == 0 ||
-      !g_sharing.load(std::memory_order_relaxed))
-    return nullptr;
+  if (fileId == 0 || records == 0) return nullptr;
   // Released, if it is the last hold, after the lock: its destructor
   // takes the lock too.
   std::shared_ptr<SharedBlocks> other;

@@ -97,6 +97,8 @@ void PrintLookupUsage(FILE* out) {
 }
 
 constexpr size_t kOutputBufferBytes = 65536;
+// The smallest block the tool's one dictionary object shares.
+constexpr int32_t kSmallestSharedByLookup = 32 * 1024;
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
                                      kJsonOption};
@@ -226,9 +228,12 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
-    // One object on the file: its blocks are not worth sharing (a batch of
-    // 10,000 words runs in about three quarters of the time without).
-    engine::SharedBlocks::SetSharing(false);
+    // One object on the file: only its largest blocks are worth sharing,
+    // which saves their copy at every look-up; smaller ones would cost a
+    // copy and an index in fresh memory for nothing (a batch of 10,000
+    // words: a quarter of the instructions and a third of the page faults
+    // less than with the blocks of 4 KB and more shared).
+    engine::SharedBlocks::SetSmallestShared(kSmallestSharedByLookup);
     CDictionary dictionary;
     std::string shownPath;
     // Why the default dictionary cannot even be named, when it cannot.
