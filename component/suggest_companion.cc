@@ -43,9 +43,13 @@ enum HeaderField {
 constexpr size_t kHeaderBytes = kHeaderFields * 8;
 constexpr size_t kWordRecordBytes = 16;
 constexpr size_t kFormRecordBytes = 16;
-// The most keys one directory entry may span; more is damage (a real
-// bucket holds a few dozen).
-constexpr uint64_t kMostKeysInBucket = 1 << 16;
+// The most keys one directory entry may span; more is damage (the default
+// dictionary's hold 7 on average, 739 at most), which would otherwise make
+// every query read a large part of the index.
+constexpr uint64_t kMostKeysInBucket = 4096;
+// The most words of one form (the words that fold alike: Bush and bush);
+// more is damage, which would otherwise make every query read them all.
+constexpr uint32_t kMostWordsOfAForm = 256;
 // The largest companion file read: far above what any dictionary needs.
 constexpr uint64_t kMostFileBytes = uint64_t{1} << 31;
 // The tie covers the first and the last bytes of the dictionary: the
@@ -532,7 +536,8 @@ bool SuggestionData::ReadForm(uint32_t form, Form* out) const {
     return false;
   out->firstWord = Get32(r + 8);
   out->words = Get32(r + 12);
-  if (out->firstWord > wordCount_ || out->words > wordCount_ - out->firstWord)
+  if (out->firstWord > wordCount_ || out->words > wordCount_ - out->firstWord ||
+      out->words > kMostWordsOfAForm)
     return false;
   return ReadString(Get32(r), Get32(r + 4), &out->folded);
 }

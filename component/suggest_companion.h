@@ -119,7 +119,8 @@ class SuggestionData {
     uint8_t flags = 0;
   };
   // Form number form (forms are sorted by their folded bytes). False when
-  // it is out of range or its record is damaged.
+  // it is out of range or its record is damaged (a form of more than 256
+  // words counts as damaged).
   bool ReadForm(uint32_t form, Form* out) const;
   // The number of the word at place k of the form-word list.
   bool ReadFormWord(uint32_t k, uint32_t* word) const;
