@@ -72,9 +72,10 @@ class SuggestionIndex {
     bool form = false;
   };
 
-  // Builds the index over head words; several head words may fold alike
-  // (Bush and bush) and each is kept. Words over kMaxIndexedLength bytes
-  // once folded are found only by their own folded form.
+  // Builds the index over head words (and forms, flagged); several may
+  // fold alike (Bush and bush) and each is kept. Words over
+  // kMaxIndexedLength bytes once folded are found only by their own
+  // folded form.
   explicit SuggestionIndex(std::vector<HeadWord> words);
   ~SuggestionIndex();
 
@@ -91,8 +92,9 @@ class SuggestionIndex {
   static std::unique_ptr<SuggestionIndex> ForDictionary(const std::string& path,
                                                         std::string* note);
 
-  // Up to count head words (UTF-8) for word, best first; none when no
-  // head word lies within two edits.
+  // Up to count words (UTF-8) for word, best first: head words and the
+  // inflected forms the data holds, within two edits or sounding as word
+  // is spelt; none when there is no such word.
   std::vector<std::string> Suggest(std::string_view word, size_t count) const;
 
   // The head words whose folded form is key (or, with prefix, begins with
