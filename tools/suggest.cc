@@ -32,9 +32,9 @@ constexpr double kLeftOut = 0.6;
 constexpr double kSwapped = 0.6;
 constexpr double kExtra = 1.0;
 constexpr double kChanged = 1.0;
-constexpr double kDoubling = 0.5;
-constexpr double kNeighbourKey = 0.75;
-constexpr double kVowelForVowel = 0.8;
+constexpr double kDoubling = 0.65;
+constexpr double kNeighbourKey = 0.85;
+constexpr double kVowelForVowel = 0.9;
 // A word that sounds as typed (the same phonetic key) costs this, and what
 // its spelling as it sounds differs by: a vowel more, less or changed a
 // little less than a slip, a consonant as much.
@@ -643,9 +643,10 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
       }
     }
   }
-  // A key of one sound says too little to go by.
+  // A key of one sound says too little to go by. A gh typed was meant: a
+  // word spelt as it sounds leaves it out (nite, thru).
   std::vector<std::string> sounds;
-  if (q.size() <= kMaxIndexedLength)
+  if (q.size() <= kMaxIndexedLength && q.find("gh") == std::string::npos)
     for (std::string& key : PhoneticKeysOf(q))
       if (key.size() >= 2) sounds.push_back(std::move(key));
   for (const std::string& key : sounds)
