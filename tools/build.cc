@@ -17,6 +17,7 @@
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "tools/suggest.h"
+#include "tools/suggest_write.h"
 #include "tools/tool_util.h"
 #include "reader/file_bytes.h"
 #include "writer/compiler.h"

@@ -17,7 +17,6 @@
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
 #include "tools/tool_util.h"
-#include "writer/dict_writer.h"
 
 namespace lexora::tools {
 
@@ -920,14 +919,6 @@ bool MakeSuggestionData(const std::string& path,
   }
   *data = BuildSuggestionData(list, TieOfDictionaryBytes(file));
   return true;
-}
-
-bool WriteSuggestionCompanion(const std::string& path,
-                              const WordFrequencies* frequencies,
-                              std::string* error) {
-  std::string data;
-  if (!MakeSuggestionData(path, frequencies, &data, error)) return false;
-  return WriteFileAtomically(SuggestionCompanionPath(path), data, error);
 }
 
 }  // namespace lexora::tools

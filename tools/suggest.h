@@ -139,12 +139,6 @@ bool MakeSuggestionData(const std::string& path,
                         const WordFrequencies* frequencies, std::string* data,
                         std::string* error);
 
-// Writes the companion file of the dictionary at path (through a temporary
-// file and a rename). False with the reason in *error.
-bool WriteSuggestionCompanion(const std::string& path,
-                              const WordFrequencies* frequencies,
-                              std::string* error);
-
 }  // namespace lexora::tools
 
 #endif  // LEXORA_TOOLS_SUGGEST_H_

@@ -14,6 +14,7 @@
 #include "component/suggest_companion.h"
 #include "reader/dict_reader.h"
 #include "tests/util/test_util.h"
+#include "tools/suggest_write.h"
 #include "tools/tool_util.h"
 #include "writer/dict_writer.h"
 

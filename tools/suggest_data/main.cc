@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/suggest.h"
+#include "tools/suggest_write.h"
 
 int main(int argc, char** argv) {
   using namespace lexora::tools;
