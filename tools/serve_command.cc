@@ -7,8 +7,8 @@
 // (opened when it first needs it); the objects on one file share one copy
 // of its pages through the file-access library. MATCH reads each
 // database's suggestion data (its companion file, or made from the
-// dictionary at the start where there is none), shared read-only by every
-// connection. Connections are served by a few threads, each connection's
+// dictionary when first needed where there is none), shared read-only by
+// every connection. Connections are served by a few threads, each connection's
 // steps one at a time (a strand): it reads a command line, answers it and
 // reads the next only once the answer is sent, so what a client has not
 // read is one answer at most.
@@ -24,6 +24,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -196,12 +197,32 @@ struct Database {
   BSTR bstrPath = nullptr;  // as the dictionary object opens it
   std::string name, description;
   std::string fileName;
-  // The head words for MATCH, read from the dictionary's suggestion data
-  // on demand (its companion file, or made from the dictionary at the
-  // start); null: none could be read.
-  std::unique_ptr<SuggestionIndex> suggestions;
+  // The head words for MATCH: the dictionary's suggestion data, from its
+  // companion file at the start, or where there is none made from the
+  // dictionary when a command first needs it. Null: none could be read.
+  struct Suggestions {
+    std::once_flag made;
+    std::unique_ptr<SuggestionIndex> index;
+  };
+  std::shared_ptr<Suggestions> suggestions = std::make_shared<Suggestions>();
+  const SuggestionIndex* Index() const {
+    std::call_once(suggestions->made, [this] {
+      if (suggestions->index != nullptr) return;
+      std::string error;
+      suggestions->index = SuggestionIndex::FromDictionary(enginePath, &error);
+      // A dictionary the reader cannot take whole still defines words;
+      // its head words are not listed.
+      if (suggestions->index == nullptr)
+        std::fprintf(stderr,
+                     "lexora serve: '%s': the head words cannot be read (%s): "
+                     "MATCH exact, prefix and lev find nothing in it\n",
+                     shownPath.c_str(), error.c_str());
+    });
+    return suggestions->index.get();
+  }
   size_t HeadWords() const {
-    return suggestions == nullptr ? 0 : suggestions->headWords();
+    const SuggestionIndex* index = Index();
+    return index == nullptr ? 0 : index->headWords();
   }
 };
 
@@ -260,14 +281,13 @@ class ConnectionBackend : public dict::Backend {
     switch (strategy) {
       case dict::Strategy::kExact:
       case dict::Strategy::kPrefix:
-        if (d.suggestions != nullptr)
-          out = d.suggestions->Matching(FoldForSuggestion(word),
-                                        strategy == dict::Strategy::kPrefix,
-                                        limit);
+        if (const SuggestionIndex* index = d.Index())
+          out = index->Matching(FoldForSuggestion(word),
+                                strategy == dict::Strategy::kPrefix, limit);
         break;
       case dict::Strategy::kLev:
-        if (d.suggestions != nullptr)
-          out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
+        if (const SuggestionIndex* index = d.Index())
+          out = index->Suggest(word, std::min(limit, kLevMatches));
         break;
       case dict::Strategy::kLemma: {
         CDictionary* object = Object(db);
@@ -603,22 +623,12 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
   // From the companion file at once; without one, made from the
-  // dictionary before the server listens.
+  // dictionary when a command first needs it, so that the server listens
+  // at once either way.
   std::string note;
-  db->suggestions = SuggestionIndex::ForDictionary(enginePath, &note);
+  db->suggestions->index = SuggestionIndex::FromCompanion(enginePath, &note);
   if (!note.empty())
     std::fprintf(stderr, "lexora serve: %s\n", note.c_str());
-  if (db->suggestions == nullptr) {
-    // A dictionary the reader cannot take whole still defines words; its
-    // head words are not listed.
-    std::string error;
-    std::vector<SuggestionIndex::HeadWord> words;
-    ReadHeadWordsForSuggestions(enginePath, &words, &error);
-    std::fprintf(stderr,
-                 "lexora serve: '%s': the head words cannot be read (%s): "
-                 "MATCH exact, prefix and lev find nothing in it\n",
-                 shownPath.c_str(), error.c_str());
-  }
   return true;
 }
 

@@ -588,31 +588,44 @@ size_t SuggestionIndex::headWords() const {
   return data_ == nullptr ? 0 : data_->headWordCount();
 }
 
-std::unique_ptr<SuggestionIndex> SuggestionIndex::ForDictionary(
+std::unique_ptr<SuggestionIndex> SuggestionIndex::FromCompanion(
     const std::string& path, std::string* note) {
   note->clear();
   const std::string companion = SuggestionCompanionPath(path);
   // No companion file is no fault: suggestions are made from the
   // dictionary, as they are for a dictionary built before there were any.
   std::error_code ec;
-  if (std::filesystem::symlink_status(companion, ec).type() !=
-      std::filesystem::file_type::not_found) {
-    DictionaryTie tie;
-    std::string why;
-    if (TieOfDictionaryFile(path, &tie, &why)) {
-      std::unique_ptr<SuggestionData> data =
-          SuggestionData::FromFile(companion, tie, &why);
-      if (data != nullptr) return Over(std::move(data));
-    }
-    *note = "suggestion data '" + companion + "' not used (" + why +
-            "): reading the dictionary instead";
+  if (std::filesystem::symlink_status(companion, ec).type() ==
+      std::filesystem::file_type::not_found)
+    return nullptr;
+  DictionaryTie tie;
+  std::string why;
+  if (TieOfDictionaryFile(path, &tie, &why)) {
+    std::unique_ptr<SuggestionData> data =
+        SuggestionData::FromFile(companion, tie, &why);
+    if (data != nullptr) return Over(std::move(data));
   }
-  std::string bytes, error;
-  if (!MakeSuggestionData(path, nullptr, &bytes, &error)) return nullptr;
+  *note = "suggestion data '" + companion + "' not used (" + why +
+          "): reading the dictionary instead";
+  return nullptr;
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::FromDictionary(
+    const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!MakeSuggestionData(path, nullptr, &bytes, error)) return nullptr;
   std::unique_ptr<SuggestionData> data =
-      SuggestionData::FromBytes(std::move(bytes), nullptr, &error);
+      SuggestionData::FromBytes(std::move(bytes), nullptr, error);
   if (data == nullptr) return nullptr;
   return Over(std::move(data));
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::ForDictionary(
+    const std::string& path, std::string* note) {
+  std::unique_ptr<SuggestionIndex> index = FromCompanion(path, note);
+  if (index != nullptr) return index;
+  std::string error;
+  return FromDictionary(path, &error);
 }
 
 std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,

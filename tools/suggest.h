@@ -91,6 +91,14 @@ class SuggestionIndex {
   // foreign, unreadable), else to "".
   static std::unique_ptr<SuggestionIndex> ForDictionary(const std::string& path,
                                                         std::string* note);
+  // The two halves of ForDictionary: the index from the companion file
+  // alone (null when there is none, or, with *note set, when it cannot be
+  // used), and the index made from the dictionary (null, with the reason
+  // in *error, when it cannot be read).
+  static std::unique_ptr<SuggestionIndex> FromCompanion(const std::string& path,
+                                                        std::string* note);
+  static std::unique_ptr<SuggestionIndex> FromDictionary(
+      const std::string& path, std::string* error);
 
   // Up to count words (UTF-8) for word, best first: head words and the
   // inflected forms the data holds, within two edits or sounding as word
