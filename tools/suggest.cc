@@ -49,6 +49,10 @@ constexpr double kNameSlips = 1;
 constexpr double kFormSlips = 0.25;
 // Words that sound alike read from the index for one key, at most.
 constexpr size_t kMostSoundAlikes = 512;
+// Candidates gathered for one word, at most: a long word of the default
+// dictionary gathers a few thousand; more comes only from damaged data,
+// which would otherwise make a query read and weigh it all.
+constexpr size_t kMostCandidates = 32768;
 // An inflected form the texts use fewer times than this is not offered.
 constexpr int kLeastFormUses = 3;
 // A form whose base has one or two letters, used this often.
@@ -667,6 +671,7 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()),
                    candidates.end());
+  if (candidates.size() > kMostCandidates) candidates.resize(kMostCandidates);
 
   const bool lowerQuery =
       std::none_of(word.begin(), word.end(),
