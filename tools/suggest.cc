@@ -32,7 +32,7 @@ constexpr double kSwapped = 0.6;
 constexpr double kExtra = 1.0;
 constexpr double kChanged = 1.0;
 constexpr double kDoubling = 0.65;
-constexpr double kNeighbourKey = 0.85;
+constexpr double kNeighbourKey = 0.9;
 constexpr double kVowelForVowel = 0.9;
 // A word that sounds as typed (the same phonetic key) costs this, and what
 // its spelling as it sounds differs by: a vowel more, less or changed a
@@ -471,7 +471,9 @@ bool NeighbourKeys(char a, char b) {
   int ra, rb;
   double xa, xb;
   if (a == b || !KeyPlace(a, &ra, &xa) || !KeyPlace(b, &rb, &xb)) return false;
-  return std::abs(ra - rb) <= 1 && std::abs(xa - xb) < 1.0;
+  // Beside it on its row, or touching it on the row above or below.
+  if (ra == rb) return std::abs(xa - xb) == 1.0;
+  return std::abs(ra - rb) == 1 && std::abs(xa - xb) < 1.0;
 }
 
 bool IsVowel(char c) {
@@ -893,17 +895,17 @@ bool ReadWordFrequencies(const std::string& path, WordFrequencies* out,
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == '#') continue;
-    const size_t blank = line.find_first_of(" \t");
+    constexpr const char* kSeparators = " \t,";
+    const size_t blank = line.find_first_of(kSeparators);
     const std::string word = FoldForSuggestion(line.substr(0, blank));
     if (word.empty()) continue;
     if (blank == std::string_view::npos) {
       ranked.emplace_back(word, 0);
       continue;
     }
-    const std::string count(line.substr(line.find_first_not_of(" \t", blank) ==
-                                                std::string_view::npos
-                                            ? line.size()
-                                            : line.find_first_not_of(" \t", blank)));
+    const size_t from = line.find_first_not_of(kSeparators, blank);
+    const std::string count(
+        line.substr(from == std::string_view::npos ? line.size() : from));
     char* stop = nullptr;
     const double v = std::strtod(count.c_str(), &stop);
     if (stop == count.c_str() || !(v >= 0) || v > 1e15) continue;

@@ -132,10 +132,10 @@ bool ReadHeadWordsForSuggestions(const std::string& path,
                                  std::string* error);
 
 // How often words are used, from a word-frequency list: a word and its
-// count a line, separated by blanks or a tab ("the 23135851162"); a line
-// of a word alone counts as many as the lines after it (a list ranked by
-// use); lines starting with '#' and empty ones are skipped. Words are
-// folded.
+// count a line, separated by blanks, a tab or a comma ("the 23135851162");
+// a line of a word alone counts as many as the lines after it (a list
+// ranked by use); lines starting with '#', empty ones and ones whose count
+// is not a number (a heading) are skipped. Words are folded.
 using WordFrequencies = std::vector<std::pair<std::string, double>>;
 bool ReadWordFrequencies(const std::string& path, WordFrequencies* out,
                          std::string* error);

@@ -350,6 +350,38 @@ TEST(SuggestCompanion, TheSameSuggestionsWithAndWithoutTheFile) {
             (std::vector<std::string>{"Bush", "bush"}));
 }
 
+// A word-frequency list: read in its forms, and heard by the data.
+TEST(SuggestCompanion, AWordFrequencyListTellsHowCommonWordsAre) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("list.txt"),
+                   "# word count\nword count\nrelieve 900\nReceive\t12\n"
+                   "caf\xC3\xA9,40\n\nbadly x\nnight\nphone\r\n");
+  WordFrequencies list;
+  std::string error;
+  ASSERT_TRUE(ReadWordFrequencies(dir.File("list.txt"), &list, &error)) << error;
+  EXPECT_EQ(list, (WordFrequencies{{"relieve", 900}, {"receive", 12},
+                                   {"cafe", 40}, {"night", 2}, {"phone", 1}}));
+  EXPECT_FALSE(ReadWordFrequencies(dir.File("none.txt"), &list, &error));
+
+  // releive is a swap from relieve and two slips from receive; the list
+  // makes receive so much the commoner that it comes first.
+  const std::string path = dir.File("small.dic");
+  WriteSmallDictionary(path);
+  std::string plain, listed;
+  ASSERT_TRUE(MakeSuggestionData(path, nullptr, &plain, &error)) << error;
+  const WordFrequencies boost = {{"receive", 1e9}};
+  ASSERT_TRUE(MakeSuggestionData(path, &boost, &listed, &error)) << error;
+  auto first = [](std::string data, const char* word) {
+    std::string why;
+    const std::unique_ptr<SuggestionIndex> index = SuggestionIndex::Over(
+        SuggestionData::FromBytes(std::move(data), nullptr, &why));
+    const std::vector<std::string> got = index->Suggest(word, 1);
+    return got.empty() ? std::string() : got[0];
+  };
+  EXPECT_EQ(first(plain, "releive"), "relieve");
+  EXPECT_EQ(first(listed, "releive"), "receive");
+}
+
 // Every kind of companion file that must not be used: each is ignored
 // with a note, and the suggestions are those made from the dictionary.
 TEST(SuggestCompanion, ADamagedStaleOrForeignFileIsIgnored) {
