@@ -53,6 +53,11 @@ constexpr size_t kMostSoundAlikes = 512;
 // dictionary gathers a few thousand; more comes only from damaged data,
 // which would otherwise make a query read and weigh it all.
 constexpr size_t kMostCandidates = 32768;
+// How much a word-frequency list's count weighs beside the dictionary's
+// own (both log2): half. Counts of a list of tens of millions of words
+// dwarf what a dictionary's texts can tell; weighed whole they would
+// decide alone.
+constexpr double kListWeight = 0.5;
 // An inflected form the texts use fewer times than this is not offered.
 constexpr int kLeastFormUses = 3;
 // A form whose base has one or two letters, used this often.
@@ -814,7 +819,8 @@ bool CollectSuggestionWords(const std::string& file,
   }
   auto fromList = [&listed](int32_t id) {
     auto it = listed.find(id);
-    return it == listed.end() ? 0.0 : std::log2(1.0 + it->second);
+    return it == listed.end() ? 0.0
+                              : kListWeight * std::log2(1.0 + it->second);
   };
   std::vector<int> sensesOf(headForms, 0);
   for (size_t i = 0; i < out->size(); ++i) {
