@@ -1,13 +1,16 @@
 // The reader of suggestion data (a dictionary's companion file) on hostile
-// bytes. Input: the bytes of the file. Its header checksum is written
-// again before it is read, so that the fuzzer reaches the layout and the
-// records behind it; every form, word and index entry it finds is read.
+// bytes, and the ranking of suggestions on top of it. Input: the bytes of
+// the file. Of an input of odd size the header checksum is written again
+// before it is read, so that the fuzzer reaches the layout and the records
+// behind it; every form, word and index entry it finds is read, and a few
+// words are asked for suggestions and matches.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "component/suggest_companion.h"
 #include "fuzz/fuzz_util.h"
+#include "tools/suggest.h"
 
 namespace {
 
@@ -54,5 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)d->LowerBound("");
   (void)d->LowerBound("zzzz");
+
+  // The ranking on top: words near the data's first forms, and a few of
+  // every shape, each answer at most the count asked for.
+  std::vector<std::string> words = {"", "a", "teh", "nite", "Recieve",
+                                    "caf\xC3\xA9", std::string(60, 'x')};
+  for (uint32_t f = 0; f < std::min<uint32_t>(d->formCount(), 3); ++f) {
+    if (!d->ReadForm(f, &form)) continue;
+    words.push_back(form.folded);
+    words.push_back(form.folded + "e");
+    if (form.folded.size() > 1) words.push_back(form.folded.substr(1));
+  }
+  const std::unique_ptr<lexora::tools::SuggestionIndex> index =
+      lexora::tools::SuggestionIndex::Over(std::move(d));
+  for (const std::string& w : words) {
+    LEXORA_FUZZ_REQUIRE(index->Suggest(w, 5).size() <= 5,
+                        "no more suggestions than asked for");
+    LEXORA_FUZZ_REQUIRE(index->Matching(w, true, 7).size() <= 7,
+                        "no more matches than asked for");
+  }
   return 0;
 }
