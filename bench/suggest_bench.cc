@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "bench/bench_files.h"
 #include "component/suggest_companion.h"
 #include "bench/suite.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 namespace lexora::bench {
 namespace {

@@ -34,14 +34,14 @@ size_t UnitsBeforeNul(BSTR s) {
   return i;
 }
 
-// A new BSTR holding text (ANSI) in UTF-16. What *out held is overwritten,
-// not freed; it is null when no string could be made.
-HRESULT TextToBstr(const char* text, BSTR* out) {
+// A new BSTR holding text (code page cp) in UTF-16. What *out held is
+// overwritten, not freed; it is null when no string could be made.
+HRESULT TextToBstr(unsigned int cp, const char* text, BSTR* out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   try {
     const std::u16string wide =
-        lexora::platform::AnsiToWide(text, std::strlen(text));
+        lexora::platform::CodePageToWide(cp, text, std::strlen(text));
     BSTR s = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
                                static_cast<unsigned int>(wide.size()));
     if (s == nullptr) return E_OUTOFMEMORY;
@@ -50,6 +50,12 @@ HRESULT TextToBstr(const char* text, BSTR* out) {
   } catch (...) {
     return E_OUTOFMEMORY;
   }
+}
+
+// The engine as the indexed format's engine, for what only it records;
+// null for another engine (the ones tests make).
+CDictEngine* IndexedEngine(CDictEngineBase* engine) {
+  return dynamic_cast<CDictEngine*>(engine);
 }
 
 }  // namespace
@@ -134,7 +140,6 @@ HRESULT CDictionary::Close() {
 
 HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
   try {
-    m_LastForm.clear();
     m_bLastFormHeld = false;
     m_bLastFormReduced = false;
     if (m_pEngine == nullptr || m_nOpenCount <= 0 || !m_bEngineOpen ||
@@ -147,15 +152,14 @@ HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
     // Head words are English: a word beginning with U+00FF or above has
     // none.
     if (bstrWord[0] >= 255) return S_FALSE;
-    const std::string word =
-        lexora::platform::WideToAnsi(bstrWord, UnitsBeforeNul(bstrWord));
+    const std::string word = lexora::platform::WideToCodePage(
+        CodePage(), bstrWord, UnitsBeforeNul(bstrWord));
     if (word.size() >= static_cast<size_t>(kWorkBufferSize) - 1)
       return S_FALSE;
 
     char work[kWorkBufferSize];
     m_bLastFormHeld = FindInflectedForm(word.c_str(), work, kWorkBufferSize) != 0;
-    m_LastForm = work;
-    m_bLastFormReduced = m_LastForm != word;
+    m_bLastFormReduced = word != work;
 
     const uint16_t flag = static_cast<uint16_t>(lFlag);
     int length = 0;
@@ -185,15 +189,15 @@ HRESULT CDictionary::Lookup(BSTR bstrWord, LONG lFlag) {
 }
 
 HRESULT CDictionary::GetTitle(BSTR* bstrTitle) {
-  return TextToBstr(m_szTitle, bstrTitle);
+  return TextToBstr(CodePage(), m_szTitle, bstrTitle);
 }
 
 HRESULT CDictionary::GetExplain(BSTR* bstrExplain) {
-  return TextToBstr(m_szExplain, bstrExplain);
+  return TextToBstr(CodePage(), m_szExplain, bstrExplain);
 }
 
 HRESULT CDictionary::GetPhonetic(BSTR* bstrPhonetic) {
-  return TextToBstr(m_szPhonetic, bstrPhonetic);
+  return TextToBstr(CodePage(), m_szPhonetic, bstrPhonetic);
 }
 
 const unsigned char* CDictionary::LastResult() const {
@@ -202,6 +206,50 @@ const unsigned char* CDictionary::LastResult() const {
 
 int32_t CDictionary::LastResultLength() const {
   return static_cast<int32_t>(m_LastRecords.size());
+}
+
+bool CDictionary::SetCodePage(unsigned int codePage) {
+  if (codePage != 0 && !lexora::platform::IsCodePageSupported(codePage))
+    return false;
+  m_nCodePage = codePage;
+  return true;
+}
+
+unsigned int CDictionary::CodePage() const {
+  return m_nCodePage != 0 ? m_nCodePage : lexora::platform::AnsiCodePage();
+}
+
+lexora::engine::OpenFailure CDictionary::LastOpenFailure() const {
+  if (m_pEngine == nullptr)
+    return {.step = lexora::engine::OpenStep::kNoMemory};
+  const CDictEngine* engine = IndexedEngine(m_pEngine);
+  return engine != nullptr ? engine->LastOpenFailure()
+                           : lexora::engine::OpenFailure();
+}
+
+unsigned int CDictionary::RecordedCodePage() const {
+  const CDictEngine* engine = IndexedEngine(m_pEngine);
+  return engine != nullptr && m_bEngineOpen ? engine->RecordedCodePage() : 0;
+}
+
+WordList** CDictionary::GetWordList(const char* word, char** currentWord) {
+  if (m_pEngine == nullptr || !m_bEngineOpen) return nullptr;
+  return m_pEngine->GetWordList(word, currentWord);
+}
+
+int CDictionary::NextWord(WordList** list, char** word) {
+  if (m_pEngine == nullptr || !m_bEngineOpen) return 0;
+  return m_pEngine->NextWord(list, word);
+}
+
+int CDictionary::PrevWord(WordList** list, char** word) {
+  if (m_pEngine == nullptr || !m_bEngineOpen) return 0;
+  return m_pEngine->PrevWord(list, word);
+}
+
+bool CDictionary::StepReadFailed() const {
+  const CDictEngine* engine = IndexedEngine(m_pEngine);
+  return engine != nullptr && engine->StepReadFailed();
 }
 
 // The inflection fallback and the formatter, over the engine and the
@@ -223,8 +271,7 @@ bool CDictionary::WordExists(const char* candidate) {
 }
 
 lexora::EntryTextFields CDictionary::TextFields() {
-  return {m_szTitle, m_szPhonetic, m_szExplain,
-          lexora::platform::AnsiCodePage()};
+  return {m_szTitle, m_szPhonetic, m_szExplain, CodePage()};
 }
 
 void CDictionary::FormatResult() {

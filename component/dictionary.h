@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "component/entry_format.h"
+#include "engine/open_failure.h"
 #include "platform/win_types.h"
 
 class CDictEngineBase;
+struct WordList;
 
 class CDictionary {
  public:
@@ -44,15 +46,36 @@ class CDictionary {
   const unsigned char* LastResult() const;
   int32_t LastResultLength() const;
 
-  // For C++ callers only: the form of the word that the last Lookup asked
-  // the engine for (ANSI code page); whether the inflection fallback found
-  // it held, that is stored as a head word but for the case of A-Z; and
-  // whether it is a form a suffix rule reduced the word to rather than
-  // the word itself. An unheld form is the word as given. Empty and false
-  // when the last Lookup was refused before the engine was asked.
-  const std::string& LastForm() const { return m_LastForm; }
+  // For C++ callers only: whether the form of the word that the last
+  // Lookup asked the engine for is held (stored as a head word but for the
+  // case of A-Z), and whether it is a form a suffix rule reduced the word
+  // to rather than the word itself. False when the last Lookup was
+  // refused before the engine was asked.
   bool LastFormHeld() const { return m_bLastFormHeld; }
   bool LastFormReduced() const { return m_bLastFormReduced; }
+
+  // For C++ callers only: the code page the object converts words and
+  // texts with. 0, the default, is the ANSI code page of the process, as
+  // IDictionary's callers have it; another is for this object alone. A
+  // code page the conversions do not support is not taken (false).
+  bool SetCodePage(unsigned int codePage);
+  unsigned int CodePage() const;
+
+  // For C++ callers only: why the last Open failed, as the engine recorded
+  // it (step kNoMemory when no engine could be made; kNone after an Open
+  // that succeeded, or with an engine that records nothing).
+  lexora::engine::OpenFailure LastOpenFailure() const;
+  // The code page our writer recorded in the open file, 0 for none.
+  unsigned int RecordedCodePage() const;
+
+  // For C++ callers only: the engine's word list, in the code page above
+  // (the engine's operations 11 to 13; null and 0 without an open
+  // dictionary), and whether the last step that returned 0 did so because
+  // the file could no longer be read.
+  WordList** GetWordList(const char* word, char** currentWord);
+  int NextWord(WordList** list, char** word);
+  int PrevWord(WordList** list, char** word);
+  bool StepReadFailed() const;
 
  protected:
   // Creates the engine on the first Open; tests override it to record
@@ -100,9 +123,9 @@ class CDictionary {
   // A copy of the records of the last successful lookup, for LastResult:
   // m_pResult may be replaced or refilled by a lookup that then fails.
   std::vector<unsigned char> m_LastRecords;
-  std::string m_LastForm;
   bool m_bLastFormHeld = false;
   bool m_bLastFormReduced = false;
+  unsigned int m_nCodePage = 0;
 };
 
 #endif  // LEXORA_COMPONENT_DICTIONARY_H_

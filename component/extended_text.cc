@@ -16,8 +16,8 @@ std::string LastExtendedText(const CDictionary& d) {
   std::string out;
   for (engine::ResultRecord r; records.Next(&r);) {
     if (r.type == DICT_REC_EXTENDED)
-      out += platform::WideToUtf8(platform::AnsiToWide(
-          reinterpret_cast<const char*>(r.payload), r.length));
+      out += platform::WideToUtf8(platform::CodePageToWide(
+          d.CodePage(), reinterpret_cast<const char*>(r.payload), r.length));
   }
   return out;
 }

@@ -11,7 +11,7 @@ namespace lexora {
 
 // The extended-text records among the result records of d's last
 // successful lookup (CDictionary::LastResult), each converted on its own
-// from the ANSI code page to UTF-8, in their order. Empty when there are
+// from the object's code page to UTF-8, in their order. Empty when there are
 // none or before the first lookup; the walk ends at a record cut off by
 // the end of the records.
 std::string LastExtendedText(const CDictionary& d);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,22 +31,14 @@ bool ReadExactly(std::FILE* f, unsigned char* dest, size_t n) {
   return std::fread(dest, 1, n, f) == n;
 }
 
-// Whether path names a regular file. Nothing else can be read as a
-// dictionary: some systems open a folder for reading as if it were a file,
-// and opening a named pipe waits for a writer that may never come. Looked
-// at before the open, so that nothing waits, and on the opened file, in
-// case it was swapped in between.
-bool IsRegularFile(const char* path) {
-  struct stat status;
-  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// Also gives the file's size, or 0 when it cannot be told.
-bool IsRegularFile(std::FILE* f, uint64_t* size) {
-  struct stat status;
-  if (fstat(fileno(f), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  *size = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
-  return true;
+// Whether the file's status is that of a regular file, else why not.
+// Nothing else can be read as a dictionary: some systems open a folder for
+// reading as if it were a file, and opening a named pipe waits for a
+// writer that may never come. Looked at before the open, so that nothing
+// waits, and on the opened file, in case it was swapped in between.
+OpenStep FileKind(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return OpenStep::kNone;
+  return S_ISDIR(status.st_mode) ? OpenStep::kFolder : OpenStep::kNotRegular;
 }
 
 }  // namespace
@@ -94,8 +87,18 @@ uint16_t CDictEngine::Open(const char* path) {
   return result;
 }
 
+unsigned int CDictEngine::RecordedCodePage() const {
+  return m_hBody != 0 ? lexora::engine::RecordedCodePage(m_Header) : 0;
+}
+
+uint16_t CDictEngine::OpenFailed(uint16_t code, OpenStep step) {
+  m_OpenFailure.step = step;
+  return code;
+}
+
 uint16_t CDictEngine::OpenDictionary(const char* path) {
   CDictEngine::Close();
+  m_OpenFailure = OpenFailure();
 
   // Its bytes are written by each block read before they are looked at, so
   // the buffer is not cleared: pages no block reaches are never touched.
@@ -104,36 +107,60 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
   m_pWordList = nullptr;
   m_bExtendedText = 1;
   CF_SetSize(kXfileSetting);
-  if (m_pBlockBuffer == nullptr) return DICT_ERR_NOMEM;
+  if (m_pBlockBuffer == nullptr)
+    return OpenFailed(DICT_ERR_NOMEM, OpenStep::kNoMemory);
 
-  if (path == nullptr || path[0] == '\0') return DICT_ERR_NOTFOUND;
+  if (path == nullptr || path[0] == '\0')
+    return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kNoPath);
 
   uint32_t base = 0;
   uint64_t fileSize = 0;
   {
-    File file(IsRegularFile(path) ? std::fopen(path, "rb") : nullptr);
-    if (!file || !IsRegularFile(file.get(), &fileSize))
-      return DICT_ERR_NOTFOUND;
+    struct stat status;
+    if (stat(path, &status) != 0) {
+      m_OpenFailure.error = errno;
+      return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kSystem);
+    }
+    if (FileKind(status) != OpenStep::kNone)
+      return OpenFailed(DICT_ERR_NOTFOUND, FileKind(status));
+    File file(std::fopen(path, "rb"));
+    if (!file) {
+      m_OpenFailure.error = errno;
+      return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kSystem);
+    }
+    if (fstat(fileno(file.get()), &status) != 0) {
+      m_OpenFailure.error = errno;
+      return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kSystem);
+    }
+    if (FileKind(status) != OpenStep::kNone)
+      return OpenFailed(DICT_ERR_NOTFOUND, FileKind(status));
+    fileSize = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    m_OpenFailure.fileSize = fileSize;
 
     unsigned char magic[4];
-    if (!ReadExactly(file.get(), magic, sizeof(magic))) return DICT_ERR_FORMAT;
+    if (!ReadExactly(file.get(), magic, sizeof(magic)))
+      return OpenFailed(DICT_ERR_FORMAT, OpenStep::kShortMagic);
     if (DecodeFixed32(magic) == DICT_PREAMBLE_MAGIC) {
       unsigned char preamble[DICT_PREAMBLE_SIZE];
       if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
           !ReadExactly(file.get(), preamble, sizeof(preamble)))
-        return DICT_ERR_FORMAT;
+        return OpenFailed(DICT_ERR_FORMAT, OpenStep::kShortPreamble);
       base = static_cast<uint32_t>(DICT_PREAMBLE_SIZE) +
              static_cast<uint32_t>(DICT_PREAMBLE_RECORD_SIZE) *
                  DecodeFixed16(preamble + DICT_PREAMBLE_COUNT_OFFSET);
     }
+    m_OpenFailure.base = base;
     if (std::fseek(file.get(), static_cast<long>(base), SEEK_SET) != 0 ||
         !ReadExactly(file.get(), m_Header, sizeof(m_Header)))
-      return DICT_ERR_FORMAT;
+      return OpenFailed(DICT_ERR_FORMAT, OpenStep::kShortHeader);
   }  // the file is closed here, once; the body is read through the library
 
   const uint16_t bodyOffset = DecodeFixed16(m_Header + DICT_HDR_BODY_OFFSET);
+  m_OpenFailure.bodyOffset = bodyOffset;
+  m_OpenFailure.kind = m_Header[DICT_HDR_KIND];
+  m_OpenFailure.tablesStart = BodyTablesStart(m_Header);
   m_hBody = CF_LoadFile(path, base + bodyOffset, m_Header, bodyOffset);
-  if (m_hBody == 0) return DICT_ERR_FORMAT;
+  if (m_hBody == 0) return OpenFailed(DICT_ERR_FORMAT, OpenStep::kBody);
   m_qwBodySize = fileSize > uint64_t{base} + bodyOffset
                      ? fileSize - (uint64_t{base} + bodyOffset)
                      : 0;
@@ -146,7 +173,7 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
   unsigned char letterSizes[DICT_LETTER_SIZES_BYTES] = {};
   if (letterSections) {
     if (CF_ReadFile(m_hBody, letterSizes, 0, sizeof(letterSizes)) == 0)
-      return DICT_ERR_NOTFOUND;
+      return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kTables);
     for (int i = 0; i < DICT_LETTERS; ++i)
       m_LetterSectionSizes[i] =
           DecodeFixed16(letterSizes + DICT_FIXED16_SIZE * i);
@@ -156,18 +183,18 @@ uint16_t CDictEngine::OpenDictionary(const char* path) {
     unsigned char table[DICT_BUCKET_TABLE_BYTES] = {};
     if (CF_ReadFile(m_hBody, table, tableStart, sizeof(table)) !=
         DICT_BUCKET_TABLE_BYTES)
-      return DICT_ERR_NOTFOUND;
+      return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kTables);
     for (int i = 0; i < DICT_BUCKET_TABLE_ENTRIES; ++i)
       m_BucketTable[i] = DecodeFixed16(table + DICT_FIXED16_SIZE * i);
   }
 
   std::unique_ptr<unsigned char[]> sizes(
       new (std::nothrow) unsigned char[DICT_BUCKET_SIZES_BYTES]());
-  if (!sizes) return DICT_ERR_NOMEM;
+  if (!sizes) return OpenFailed(DICT_ERR_NOMEM, OpenStep::kNoMemory);
   if (CF_ReadFile(m_hBody, sizes.get(),
                   tableStart + static_cast<uint32_t>(DICT_BUCKET_TABLE_BYTES),
                   DICT_BUCKET_SIZES_BYTES) == 0)
-    return DICT_ERR_NOTFOUND;
+    return OpenFailed(DICT_ERR_NOTFOUND, OpenStep::kTables);
 
   // Every offset is 32-bit logical body arithmetic; a damaged header or
   // size table only makes later reads fail or come up short.

@@ -22,8 +22,9 @@
 #include <memory>
 
 #include "engine/block_index.h"
-#include "format/format.h"
+#include "engine/open_failure.h"
 #include "engine/shared_blocks.h"
+#include "format/format.h"
 
 namespace lexora::engine {
 struct BlockEntry;
@@ -94,6 +95,16 @@ class CDictEngine : public CDictEngineBase {
   // than at the dictionary's end or at damage. The list is kept either way.
   bool StepReadFailed() const { return m_bStepReadFailed; }
 
+  // Why the last Open failed, with the code it returned; kNone after one
+  // that succeeded.
+  const lexora::engine::OpenFailure& LastOpenFailure() const {
+    return m_OpenFailure;
+  }
+
+  // The code page our writer recorded in the open file's header, 0 when it
+  // recorded none or no file is open. The engine itself never uses it.
+  unsigned int RecordedCodePage() const;
+
  private:
   // Tests reach the internal operations through this class.
   friend class CDictEngineProbe;
@@ -101,6 +112,8 @@ class CDictEngine : public CDictEngineBase {
   // Open's steps after the engine has been emptied; Open itself makes
   // every bucket count as empty when they fail.
   uint16_t OpenDictionary(const char* path);
+  // Records why Open fails at step, and returns code.
+  uint16_t OpenFailed(uint16_t code, lexora::engine::OpenStep step);
 
   // Block location. Outputs are written only on success.
   uint16_t LocateBlock(const char* word, uint32_t* start, int32_t* length,
@@ -255,6 +268,7 @@ class CDictEngine : public CDictEngineBase {
   uint16_t m_LetterSectionSizes[DICT_LETTERS];
   uint32_t m_LetterSectionOffsets[DICT_LETTERS];
   bool m_bStepReadFailed;
+  lexora::engine::OpenFailure m_OpenFailure;
   // The body's size (logical offsets) in the file as it was opened; 0 when
   // it could not be told.
   uint64_t m_qwBodySize;

@@ -2,15 +2,28 @@
  *
  *   lookup-c [-d DICTIONARY] WORD...
  *
- * Prints for each word the head word that answers it, its phonetic text,
- * its explanation and its extended text, then the two head words that
- * follow it. Uses the default dictionary unless -d names one. Exit status:
- * 0 every word found, 1 some not found, 2 the dictionary cannot be opened
- * or no word was given. */
+ * Prints for each word the head word that answers it (the word itself, the
+ * word but for case, or the form it is inflected from: running -> run),
+ * its phonetic text, its explanation and its extended text, then the two
+ * head words that follow it. A word the dictionary does not hold is said
+ * to be missing, with the nearest head word when there is one (a guess,
+ * not an answer) and the words it may misspell. Uses the default
+ * dictionary unless -d names one. Exit status: 0 every word answered, 1
+ * some only guessed or not found, 2 the dictionary cannot be opened or no
+ * word was given. */
 #include <lexora/lexora.h>
 
 #include <stdio.h>
 #include <string.h>
+
+/* Prints the head words word may misspell, when there are any. */
+static void print_suggestions(lexora_dictionary* dict, const char* word) {
+  if (lexora_suggest(dict, word, 5) != LEXORA_OK) return;
+  printf("  did you mean:");
+  for (size_t i = 0; i < lexora_suggestion_count(dict); ++i)
+    printf("%s %s", i == 0 ? "" : ",", lexora_suggestion(dict, i));
+  printf("?\n");
+}
 
 int main(int argc, char** argv) {
   const char* path = NULL; /* the default dictionary */
@@ -24,20 +37,33 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  /* lexora_open_v2 gives a handle even when the dictionary cannot be
+   * opened, so that lexora_errmsg can say why. */
   lexora_dictionary* dict = NULL;
-  int status = lexora_open(path, &dict);
-  if (status != LEXORA_OK) {
-    char shown[4096];
-    if (path == NULL) lexora_default_path(shown, sizeof shown);
-    fprintf(stderr, "cannot open '%s': %s\n", path ? path : shown,
-            lexora_status_text(status));
+  if (lexora_open_v2(path, &dict) != LEXORA_OK) {
+    fprintf(stderr, "%s\n", lexora_errmsg(dict));
+    lexora_close(dict);
     return 2;
   }
 
   int missed = 0;
   for (int i = first; i < argc; ++i) {
-    if (lexora_lookup(dict, argv[i], LEXORA_MATCH_NEAREST) != LEXORA_OK) {
-      printf("%s: not found\n", argv[i]);
+    const int status = lexora_lookup(dict, argv[i], LEXORA_MATCH_NEAREST);
+    if (status < 0) {
+      fprintf(stderr, "%s: %s\n", argv[i], lexora_errmsg(dict));
+      lexora_close(dict);
+      return 2;
+    }
+    /* LEXORA_MATCH_NEAREST answers LEXORA_OK with the nearest head word
+     * for any word; the match kind tells that guess from an answer. */
+    const int kind = lexora_match_kind(dict);
+    if (kind == LEXORA_KIND_NONE || kind == LEXORA_KIND_NEAREST) {
+      if (kind == LEXORA_KIND_NEAREST)
+        printf("%s: not in the dictionary; the nearest head word is %s\n",
+               argv[i], lexora_title(dict));
+      else
+        printf("%s: not found\n", argv[i]);
+      print_suggestions(dict, argv[i]);
       missed = 1;
       continue;
     }

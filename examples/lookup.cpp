@@ -7,13 +7,28 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Prints what the dictionary says about word; false when nothing answers.
+// Prints what the dictionary says about word; false when the word is only
+// guessed (the nearest head word) or not found.
 bool Show(lexora::Dictionary& dict, const std::string& word) {
-  if (!dict.lookup(word)) {
-    std::cout << word << ": not found\n";
+  dict.lookup(word);  // Match::Nearest: some head word always comes back
+  const lexora::Kind kind = dict.kind();
+  if (kind == lexora::Kind::None || kind == lexora::Kind::Nearest) {
+    if (kind == lexora::Kind::Nearest)
+      std::cout << word << ": not in the dictionary; the nearest head word is "
+                << dict.title() << "\n";
+    else
+      std::cout << word << ": not found\n";
+    const std::vector<std::string> meant = dict.suggest(word);
+    if (!meant.empty()) {
+      std::cout << "  did you mean:";
+      for (size_t i = 0; i < meant.size(); ++i)
+        std::cout << (i == 0 ? " " : ", ") << meant[i];
+      std::cout << "?\n";
+    }
     return false;
   }
   std::cout << word << ": " << dict.title();
@@ -54,9 +69,7 @@ int main(int argc, char** argv) {
     else
       dict.emplace(path);
   } catch (const lexora::Error& e) {
-    std::cerr << "cannot open '"
-              << (path.empty() ? lexora::DefaultPath() : path)
-              << "': " << e.what() << "\n";
+    std::cerr << e.message() << "\n";  // "cannot open PATH: the reason"
     return 2;
   }
 
@@ -65,7 +78,7 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i)
       if (!Show(*dict, argv[i])) missed = 1;
   } catch (const lexora::Error& e) {
-    std::cerr << "error: " << e.what() << "\n";
+    std::cerr << "error: " << e.message() << "\n";
     return 2;
   }
   return missed;  // the dictionary closes itself

@@ -26,6 +26,17 @@ inline uint32_t BodyTablesStart(const unsigned char* header) {
              : 0;
 }
 
+// The code page our writer recorded in the header, or 0 when the header
+// carries no writer's signature.
+// REQUIRES: header holds DICT_HEADER_SIZE bytes.
+inline uint16_t RecordedCodePage(const unsigned char* header) {
+  for (size_t i = 0; i < sizeof(DICT_WRITER_TAG); ++i)
+    if (header[DICT_HDR_WRITER_TAG + i] !=
+        static_cast<unsigned char>(DICT_WRITER_TAG[i]))
+      return 0;
+  return DecodeFixed16(header + DICT_HDR_WRITER_CODEPAGE);
+}
+
 // Where the parts of the body lie, by logical offset, as the header and
 // the size tables place them. The offsets are exact; a reader that counts
 // in 32 bits, as the engine does, takes them modulo 2^32, which is what

@@ -10,7 +10,7 @@
 
 #include "component/suggest_companion.h"
 #include "fuzz/fuzz_util.h"
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 namespace {
 

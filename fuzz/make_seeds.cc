@@ -1,7 +1,7 @@
 // Writes the starting corpora of the fuzz targets into DIR/engine,
-// DIR/reader, DIR/reference, DIR/source and DIR/protocol: small
-// dictionaries written by our writer, small source texts and DICT
-// sessions.
+// DIR/reader, DIR/reference, DIR/source, DIR/protocol and DIR/strategies:
+// small dictionaries written by our writer, small source texts, DICT
+// sessions and MATCH words and patterns.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* sub : {"engine", "reader", "reference", "source", "protocol",
-                          "companion"})
+                          "strategies", "dictd", "stardict", "companion"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -192,6 +192,77 @@ int main(int argc, char** argv) {
   };
   for (size_t i = 0; i < sessions.size(); ++i)
     if (!Put(root / "protocol" / ("seed" + std::to_string(i)), sessions[i])) return 1;
+
+  // MATCH words: a strategy byte (in the order of the walking strategies:
+  // nprefix, substring, suffix, re, regexp, soundex, word, first, last), a
+  // limit byte, the word or pattern.
+  const std::vector<std::string> matches = {
+      std::string("\x00\x0a") + "1#2#ab", std::string("\x01\x0a") + "o",
+      std::string("\x02\x0a") + "der", std::string("\x03\x0a") + "^(a|aa)+$",
+      std::string("\x03\x05") + "[[:alpha:]]{2,}( |-)",
+      std::string("\x04\x0a") + "^\\(a\\)\\1",
+      std::string("\x04\x0a") + "o\\+u\\{1,2\\}[]x]*",
+      std::string("\x05\x0a") + "Rupert", std::string("\x06\x0a") + "spider",
+      std::string("\x07\x0a") + "wolf", std::string("\x08\x01") + "lee",
+  };
+  for (size_t i = 0; i < matches.size(); ++i)
+    if (!Put(root / "strategies" / ("seed" + std::to_string(i)), matches[i]))
+      return 1;
+
+  // Import sources: a flag byte (0: the body as it is), each file but the
+  // last after a two-byte length, then the body.
+  auto piece = [](const std::string& bytes) {
+    return std::string{static_cast<char>(bytes.size() & 0xFF),
+                       static_cast<char>(bytes.size() >> 8)} + bytes;
+  };
+  // A dictd database: its index lines point into the body.
+  std::string dictdIndex, dictdBody;
+  auto define = [&](const std::string& word, const std::string& text) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    auto number = [](size_t v) {
+      std::string n;
+      do {
+        n.insert(n.begin(), kDigits[v % 64]);
+        v /= 64;
+      } while (v != 0);
+      return n;
+    };
+    dictdIndex += word + "\t" + number(dictdBody.size()) + "\t" +
+                  number(text.size()) + "\n";
+    dictdBody += text;
+  };
+  define("00-database-short", "00-database-short\n  Seed\n");
+  define("cat", "cat /k\xC3\xA6t/\n  n. an animal\n");
+  define("Bear", "Bear \\Bear\\ (b[^a]r), v. t. [imp. Bore.]\n   1. To carry.\n");
+  define("bear", "All fours \\All fours\\ the legs of a bear.\n");
+  if (!Put(root / "dictd" / "seed0",
+           std::string(1, '\0') + piece(dictdIndex) + dictdBody))
+    return 1;
+  // .idx entries: head word, NUL, offset and size, big-endian.
+  auto entry = [](const std::string& word, unsigned offset, unsigned size) {
+    std::string e = word + std::string(1, '\0');
+    for (unsigned v : {offset, size})
+      for (int shift = 24; shift >= 0; shift -= 8)
+        e.push_back(static_cast<char>((v >> shift) & 0xFF));
+    return e;
+  };
+  const std::string typed = "t'&pl\0ma fruit\0g<b>bold</b> &amp; more";
+  const std::string typedIdx = entry("apple", 0, static_cast<unsigned>(typed.size()));
+  const std::string typedIfo =
+      "StarDict's dict ifo file\nversion=2.4.2\nbookname=Seed\nwordcount=1\n"
+      "idxfilesize=" + std::to_string(typedIdx.size()) + "\n";
+  if (!Put(root / "stardict" / "seed0",
+           std::string(1, '\0') + piece(typedIfo) + piece(typedIdx) + typed))
+    return 1;
+  const std::string same = "a fruitanother";
+  const std::string sameIdx = entry("apple", 0, 7) + entry("pear", 7, 7);
+  const std::string sameIfo =
+      "StarDict's dict ifo file\nbookname=Same\nwordcount=2\n"
+      "sametypesequence=m\n";
+  if (!Put(root / "stardict" / "seed1",
+           std::string(1, '\0') + piece(sameIfo) + piece(sameIdx) + same))
+    return 1;
 
   // Suggestion data of a few words, some of them folding alike; an even
   // size and an odd one, as the target seals the header of an odd one.

@@ -9,6 +9,7 @@
 #   share/lexora/dmlex.dic              the default dictionary
 #   share/man/man1/lexora.1             the manual page
 #   share/bash-completion/completions/lexora
+#   lib/systemd/system/lexora-serve.service  lexora serve as a service
 #   share/doc/lexora/                   licences and documentation
 #
 # Every installed file finds the others by relative paths, so the tree can
@@ -65,6 +66,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.1
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME lexora)
+# Not enabled or started by the package: systemctl enable --now
+# lexora-serve does that. Its ExecStart names /usr/bin/lexora, where the
+# package puts the tool.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora-serve.service
+        DESTINATION lib/systemd/system)
 
 # The licences: the default dictionary's notices, as the documentation of
 # the default dictionary gives them, in plain text.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "format/format.h"
 #include "format/format_decode.h"
@@ -54,10 +55,12 @@ int CompareFolded(const unsigned char* a, size_t an, const unsigned char* b,
 
 class Checker {
  public:
-  Checker(const std::string& file, size_t maxListed)
+  Checker(const std::string& file, size_t maxListed,
+          const HeadWordReach& reach)
       : file_(reinterpret_cast<const unsigned char*>(file.data())),
         fileSize_(file.size()),
-        maxListed_(maxListed) {}
+        maxListed_(maxListed),
+        reach_(reach) {}
 
   CheckResult Run();
 
@@ -69,6 +72,13 @@ class Checker {
     ++result_.problemCount;
     if (result_.problems.size() < maxListed_)
       result_.problems.push_back({r, place, std::string(make())});
+  }
+  template <class MakeMessage>
+  void ReportHeadWord(const char* r, const CheckPlace& place,
+                      MakeMessage make) {
+    ++result_.headWordProblemCount;
+    if (result_.headWordProblems.size() < maxListed_)
+      result_.headWordProblems.push_back({r, place, std::string(make())});
   }
   template <class MakeMessage>
   void Report(const char* r, MakeMessage make) {
@@ -106,6 +116,7 @@ class Checker {
   uint64_t letterOffsets_[DICT_LETTERS] = {};
   bool lettersInBody_ = false;
   const size_t maxListed_;
+  const HeadWordReach& reach_;
   CheckResult result_;
 };
 
@@ -451,6 +462,13 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
   long index = 0;
   const unsigned char* prevHead = nullptr;
   size_t prevLength = 0;
+  // The entries since the last one whose head word differed but for case:
+  // a head word stored twice lies among them.
+  struct Seen {
+    std::string_view word;
+    long entry;
+  };
+  std::vector<Seen> sameFolded;
   for (; pos < length; ++index) {
     CheckPlace place = blockPlace;
     place.blockOffset = static_cast<long>(pos);
@@ -524,8 +542,30 @@ void Checker::CheckBlock(const CheckPlace& blockPlace, const WordKey& key,
             " but sorts before it");
       });
     }
+    const std::string_view word(reinterpret_cast<const char*>(head), hl);
+    if (prevHead == nullptr ||
+        CompareFolded(head, hl, prevHead, prevLength) != 0)
+      sameFolded.clear();
+    for (const Seen& earlier : sameFolded) {
+      if (earlier.word != word) continue;
+      ReportHeadWord(rule::kDuplicateHeadWord, place, [&] {
+        return std::string("the head word is stored again (first as entry " +
+                           Num(earlier.entry) +
+                           " of the block); a look-up only ever finds the "
+                           "first");
+      });
+      break;
+    }
+    sameFolded.push_back({word, index});
     prevHead = head;
     prevLength = hl;
+    if (reach_) {
+      const std::string why = reach_(place.headWord);
+      if (!why.empty())
+        ReportHeadWord(rule::kUnreachableHeadWord, place, [&] {
+          return "no look-up can find this head word: " + why;
+        });
+    }
 
     const engine::EntryBody& body = entry.body;
     if (damage == engine::EntryDamage::kLinkWithoutOffset) {
@@ -619,9 +659,23 @@ CheckResult Checker::Run() {
 
 }  // namespace
 
-CheckResult CheckDictionary(const std::string& file, size_t maxListed) {
-  Checker checker(file, std::min(maxListed, kMaxListedProblems));
+CheckResult CheckDictionary(const std::string& file, size_t maxListed,
+                            const HeadWordReach& reach) {
+  Checker checker(file, std::min(maxListed, kMaxListedProblems), reach);
   return checker.Run();
+}
+
+unsigned TaggedCodePage(const std::string& file) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(file.data());
+  uint64_t base = 0;
+  if (file.size() >= DICT_PREAMBLE_SIZE &&
+      DecodeFixed32(p) == DICT_PREAMBLE_MAGIC)
+    base = DICT_PREAMBLE_SIZE + uint64_t{DICT_PREAMBLE_RECORD_SIZE} *
+                                    DecodeFixed16(p + DICT_PREAMBLE_COUNT_OFFSET);
+  if (file.size() < base + DICT_HEADER_SIZE) return 0;
+  const unsigned char* h = p + base;
+  if (std::memcmp(h + DICT_HDR_WRITER_TAG, DICT_WRITER_TAG, 4) != 0) return 0;
+  return DecodeFixed16(h + DICT_HDR_WRITER_CODEPAGE);
 }
 
 std::string EscapeBytes(const std::string& bytes) {

@@ -38,6 +38,10 @@ inline constexpr const char* kEntryKey = "entry-key";
 inline constexpr const char* kEntryOrder = "entry-order";
 inline constexpr const char* kLink = "link";
 inline constexpr const char* kExtendedText = "extended-text";
+// A head word stored again in its block: a look-up finds the first only.
+inline constexpr const char* kDuplicateHeadWord = "duplicate-head-word";
+// A head word no look-up can find (see HeadWordReach).
+inline constexpr const char* kUnreachableHeadWord = "unreachable-head-word";
 }  // namespace check_rule
 
 // Where a problem lies. Fields that do not apply are -1 (or empty).
@@ -91,13 +95,31 @@ struct CheckResult {
   // The problems found, in file order: the first 10000 of problemCount.
   std::vector<CheckProblem> problems;
   uint64_t problemCount = 0;
+  // Head words a look-up never finds in a file that is otherwise sound:
+  // one stored twice (duplicate-head-word) and, when the caller asked,
+  // one no look-up can reach (unreachable-head-word). They break no rule
+  // of the format, so they are kept apart from problems, listed and
+  // counted the same way.
+  std::vector<CheckProblem> headWordProblems;
+  uint64_t headWordProblemCount = 0;
 };
+
+// Why no look-up can find a head word (its raw bytes), or "" when one
+// can. Judging that needs the code page of the texts, which the caller
+// knows; the checker only asks.
+using HeadWordReach = std::function<std::string(const std::string&)>;
 
 // Checks the bytes of a whole dictionary file. Every problem is counted;
 // the first maxListed of them (10000 at most) are described in problems,
 // so that a caller that only asks whether a file is sound (maxListed 0)
-// does not pay for the words.
-CheckResult CheckDictionary(const std::string& file, size_t maxListed = 10000);
+// does not pay for the words. With reach, every head word is also put to
+// it, and one it gives a reason for is a problem.
+CheckResult CheckDictionary(const std::string& file, size_t maxListed = 10000,
+                            const HeadWordReach& reach = {});
+
+// The code page the writer's tag of the file's header names, or 0 when
+// the file has no tag (or no header).
+unsigned TaggedCodePage(const std::string& file);
 
 // "bucket 'ab' (1), record 7 (2 in its bucket), block offset 120, entry 4
 // 'abca'": the place in plain words, without the parts that do not apply.

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${LEXORA_FUZZ_BUILD:-build-fuzz}
 minutes=${1:-60}
 at_once=${2:-2}
-runs=(engine dictionary dictionary:936 reader source roundtrip reference protocol)
+runs=(engine dictionary dictionary:936 reader source roundtrip reference protocol strategies)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_FUZZ=ON \

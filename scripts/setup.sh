@@ -26,6 +26,15 @@ PACKAGES=(
   # lexora serve: its network library, and the DICT client and server its
   # tests drive it with and the benchmark suite measures it against
   libasio-dev dict dictd
+  # lexora import's tests: dictd databases it converts
+  dict-gcide dict-jargon dict-foldoc dict-freedict-eng-fra
+  # lexora lookup's prompt (the line editor) and lexora serve's regular
+  # expressions (an engine that runs in linear time on any pattern)
+  libedit-dev libre2-dev
+  # the service unit's check (systemd-analyze verify), never booted
+  systemd
+  # the check of the README's examples, its terminal screen among them
+  python3 tmux
 )
 
 wine32=1

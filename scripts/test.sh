@@ -56,14 +56,16 @@ ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 step "ThreadSanitizer build and the tests that start threads"
 # The tests that start threads: the file-access library's (its handle
 # table and the page cache its handles share), the engines that share
-# blocks on one file, and every other test with "Thread" in its name.
+# blocks on one file, one library handle shared by threads, and every
+# other test with "Thread" in its name.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_TSAN=ON \
   -DLEXORA_DEFAULT_DICT=OFF -DLEXORA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$JOBS" --target xfile_tests engine_tests
+cmake --build build-tsan -j "$JOBS" --target xfile_tests engine_tests library_tests
 export TSAN_OPTIONS=halt_on_error=1
 build-tsan/bin/xfile_tests --gtest_brief=1
 build-tsan/bin/engine_tests --gtest_brief=1 \
   --gtest_filter='*Thread*:*EnginesOnOneFileAnswerAlike*'
+build-tsan/bin/library_tests --gtest_brief=1 --gtest_filter='*Thread*'
 unset TSAN_OPTIONS
 
 step "fuzz targets: the inputs that once found faults, then 30 s of fuzzing each"

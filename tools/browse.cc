@@ -10,14 +10,12 @@
 // opened.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "engine/dict_engine.h"
+#include "component/lexicon.h"
 #include "platform/arguments.h"
-#include "platform/codepage.h"
 #include "tools/commands.h"
-#include "tools/open_failure.h"
+#include "tools/lexicon_set.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -85,9 +83,8 @@ std::string TakeBrowseArgument(const Argument& a, Options* o) {
   }
 }
 
-// A head word (ANSI code page) as UTF-8, every byte kept.
-void PrintHeadWord(const char* headWord) {
-  std::string line = AnsiToUtf8(headWord, std::strlen(headWord));
+// A head word, every byte kept.
+void PrintHeadWord(std::string line) {
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
@@ -104,13 +101,16 @@ int RunBrowse(int argc, char** argv) {
   if (o.word == nullptr) return UsageError(kBrowse, "no word given");
   const char* word = o.word;
 
-  // The path is converted as lookup converts it for the component.
+  // Of a list in LEXORA_DICT, the word list of the first dictionary.
+  const std::vector<std::string> listed = DefaultDictionaryPaths();
   const std::string shownPath =
-      o.dict.empty() ? DefaultDictionaryPath() : o.dict;
-  const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
-  CDictEngine engine;
-  if (path.empty() || engine.Open(path.c_str()) != DICT_OK) {
-    std::string why = path.empty() ? "" : WhyDictionaryCannotBeOpened(path);
+      !o.dict.empty() ? o.dict : listed.empty() ? std::string() : listed[0];
+  Lexicon lexicon;
+  std::string why;
+  if (shownPath.empty() ||
+      lexicon.Open(o.dict.empty() ? platform::ArgumentToUtf8(shownPath.c_str())
+                                  : o.dict,
+                   &why) != Lexicon::OpenStatus::kOpened) {
     if (!why.empty()) why = ": " + why;
     std::fprintf(stderr, "lexora browse: cannot open dictionary '%s'%s\n",
                  shownPath.empty() ? "dmlex.dic next to lexora"
@@ -119,26 +119,18 @@ int RunBrowse(int argc, char** argv) {
     return kExitUsage;
   }
 
-  // The word goes to the engine as it is, in the ANSI code page.
-  const std::u16string wide =
-      platform::Utf8ToWide(platform::ArgumentToUtf8(word));
-  // OLECHAR is a 16-bit unit on every platform, char16_t only outside
-  // Windows.
-  const std::string ansi = platform::WideToAnsi(
-      reinterpret_cast<const OLECHAR*>(wide.data()), wide.size());
-
-  char* headWord = nullptr;
-  WordList** list = engine.GetWordList(ansi.c_str(), &headWord);
-  if (list == nullptr || headWord == nullptr) {
+  std::string headWord;
+  if (lexicon.Browse(platform::ArgumentToUtf8(word), &headWord) !=
+      Lexicon::Step::kOk) {
     std::fprintf(stderr, "lexora browse: no head word found for '%s'\n",
                  word);
     return kExitSome;
   }
   PrintHeadWord(headWord);
   for (int32_t printed = 1; printed < o.count; ++printed) {
-    int stepped = o.reverse ? engine.PrevWord(list, &headWord)
-                            : engine.NextWord(list, &headWord);
-    if (!stepped && engine.StepReadFailed()) {
+    const Lexicon::Step step =
+        o.reverse ? lexicon.Previous(&headWord) : lexicon.Next(&headWord);
+    if (step == Lexicon::Step::kUnreadable) {
       // Not the end: the file shrank or fails while open.
       std::fflush(stdout);
       std::fprintf(stderr,
@@ -146,15 +138,11 @@ int RunBrowse(int argc, char** argv) {
                    shownPath.c_str());
       return kExitUsage;
     }
-    if (!stepped) {
-      // The end of the dictionary leaves the list in place; a block that
-      // cannot be listed leaves none.
-      if (*list == nullptr)
-        std::fprintf(stderr,
-                     "lexora browse: stopped at a damaged block of '%s'\n",
-                     shownPath.c_str());
-      break;
-    }
+    if (step == Lexicon::Step::kDamaged)
+      std::fprintf(stderr,
+                   "lexora browse: stopped at a damaged block of '%s'\n",
+                   shownPath.c_str());
+    if (step != Lexicon::Step::kOk) break;
     PrintHeadWord(headWord);
   }
   std::fflush(stdout);

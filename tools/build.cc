@@ -1,9 +1,9 @@
 // lexora build: compiles a dictionary source into a dictionary file.
 //
-//   lexora build [--kind 0|1] [--codepage N] [--no-suggestions]
-//                [--frequencies FILE] SOURCE -o OUT.dic
+//   lexora build [--kind 0|1] [--codepage N] [--merge-duplicates]
+//                [--no-suggestions] [--frequencies FILE] SOURCE -o OUT.dic
 //
-// The source format is described in docs/source-format.md. The output is
+// The source format is described in source-format.md among the documents. The output is
 // written to a temporary file beside OUT.dic and renamed at the end, so a
 // failed build leaves OUT.dic as it was. Its suggestion data goes beside
 // it, in OUT.dic.suggest, the same way.
@@ -14,9 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "component/suggest.h"
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
-#include "tools/suggest.h"
+#include "tools/documents.h"
 #include "tools/suggest_write.h"
 #include "tools/tool_util.h"
 #include "reader/file_bytes.h"
@@ -30,16 +31,22 @@ namespace {
 void PrintBuildUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora build [--kind 0|1] [--codepage N] [--no-suggestions]\n"
-      "                    [--frequencies FILE] SOURCE -o OUT.dic\n"
+      "usage: lexora build [--kind 0|1] [--codepage N] [--merge-duplicates]\n"
+      "                    [--no-suggestions] [--frequencies FILE]\n"
+      "                    SOURCE -o OUT.dic\n"
       "\n"
       "Compiles the dictionary source SOURCE (UTF-8; '-' reads standard\n"
       "input) into the dictionary file OUT.dic. The format of the source is\n"
-      "described in docs/source-format.md. Entries are sorted and grouped\n"
-      "as the file format requires; entries whose head words compare equal\n"
-      "keep their order from the source. Text that does not fit an entry\n"
-      "(over 509 bytes) moves to the entry's extended text in a kind-1\n"
-      "file. What cannot be stored is reported with its source line.\n"
+      "described in %s/source-format.md.\n"
+      "Entries are sorted and grouped as the file format requires; entries\n"
+      "whose head words compare equal keep their order from the source.\n"
+      "Text that does not fit an entry (over 509 bytes) moves to the\n"
+      "entry's extended text in a kind-1 file. What cannot be stored is\n"
+      "reported with its source line, and so is a head word given twice (a\n"
+      "look-up would find only the first) and a head word no look-up can\n"
+      "find: one whose first character is U+00FF or above (such as Ł, ÿ or\n"
+      "any Cyrillic, Greek or Chinese letter), or whose bytes are no text of\n"
+      "the code page.\n"
       "\n"
       "options:\n"
       "  -o OUT.dic     the file to write; it is replaced only when the\n"
@@ -48,6 +55,10 @@ void PrintBuildUsage(FILE* out) {
       "                 (default: the source's %%kind, else 1)\n"
       "  --codepage N   the code page of the file's texts (default: the\n"
       "                 source's %%codepage, else 1252)\n"
+      "  --merge-duplicates\n"
+      "                 join the entries of a head word given more than\n"
+      "                 once into its first one, texts in source order,\n"
+      "                 instead of refusing them\n"
       "  --no-suggestions\n"
       "                 do not write OUT.dic.suggest, the suggestion data\n"
       "                 that lets a word that is not found get its\n"
@@ -65,11 +76,13 @@ void PrintBuildUsage(FILE* out) {
       "input) or a socket is not read.\n"
       "\n"
       "exit status: 0 built, 1 the source has errors or cannot be stored,\n"
-      "or the output cannot be written, 2 usage error or unreadable source.\n");
+      "or the output cannot be written, 2 usage error or unreadable source.\n",
+      DocumentsFolder().c_str());
 }
 
-const OptionSpec kBuildOptions[] = {kLongHelpOption,      kOutputOption,
+const OptionSpec kBuildOptions[] = {kHelpOption,          kOutputOption,
                                     kCodePageOption,      kKindOption,
+                                    kMergeDuplicatesOption,
                                     kNoSuggestionsOption, kFrequenciesOption};
 const Command kBuild = {"build", kBuildOptions, PrintBuildUsage};
 
@@ -87,6 +100,7 @@ int RunBuild(int argc, char** argv) {
   BuildSettings settings;
   settings.kind = args.kind;
   settings.codePage = args.codePage;
+  settings.mergeDuplicates = args.mergeDuplicates;
 
   std::string text, reason;
   const bool fromStdin = std::strcmp(source, "-") == 0;

@@ -34,7 +34,18 @@ std::string TakeInOutArgument(const Argument& a, InOutArgs* args) {
       if (a.value.empty()) return "--frequencies needs a file name";
       args->frequencies = a.value.data();
       return "";
+    case kMergeDuplicates:
+      args->mergeDuplicates = true;
+      return "";
+    case kDict:
+      if (args->input != nullptr)
+        return "more than one dictionary given: '" + std::string(a.value) +
+               "'";
+      return TakeDictionaryArgument(a, &args->dict);
     default:  // kOperand
+      if (!args->dict.empty())
+        return "more than one dictionary given: '" + std::string(a.value) +
+               "'";
       return TakeFileOperand(a, &args->input);
   }
 }
@@ -48,7 +59,7 @@ int ParseInOutArgs(const Command& command, const char* noInput, int argc,
         return TakeInOutArgument(a, args);
       });
   if (status >= 0) return status;
-  if (!args->input) return UsageError(command, noInput);
+  if (!args->input && noInput != nullptr) return UsageError(command, noInput);
   return -1;
 }
 

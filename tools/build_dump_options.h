@@ -16,12 +16,15 @@ struct InOutArgs {
   const char* output = nullptr;  // -o; null when not given
   unsigned codePage = 0;         // --codepage; 0 when not given
   int kind = -1;                 // --kind; -1 when not given
+  bool mergeDuplicates = false;  // --merge-duplicates
+  std::string dict;              // -d/--dict (UTF-8); empty when not given
   bool suggestions = true;       // false with --no-suggestions
   const char* frequencies = nullptr;  // --frequencies FILE
 };
 
 // Reads the arguments of command: one input file, and the options of its
-// table among "-o FILE", "--codepage N" and "--kind 0|1". noInput is the
+// table among "-o FILE", "--codepage N", "--kind 0|1" and "-d DIC" (which
+// names the input as an operand does). noInput, when not null, is the
 // usage error for arguments without an input file. Returns -1 when the
 // arguments are sound; else the exit status, after --help has printed the
 // usage on standard output or the usage error has gone to standard error.

@@ -13,24 +13,35 @@
 #include "platform/codepage.h"
 #include "reader/dict_check.h"
 #include "reader/file_bytes.h"
+#include "tools/dictionary_choice.h"
 #include "tools/option_parser.h"
 
 namespace lexora::tools {
 
-// The arguments "[--codepage N] DIC" and the bytes of DIC.
+// The arguments "[--codepage N] [-d DIC | DIC]", the dictionary they
+// name (the default one when they name none) and its bytes.
 struct DictFileArgs {
   unsigned codePage = 0;  // 0: not given
-  const char* path = nullptr;
+  DictionaryChoice dict;
+  const char* path = nullptr;  // dict.shown
+  // Why the engine cannot open the file ("" when it opens): a file that
+  // can be read but not opened is still read, for lexora check to list
+  // what is wrong with it.
+  std::string notOpened;
   std::string bytes;
 };
 
-// Reads the arguments of command (its table holds --help and --codepage),
-// then the whole file they name. Returns -1 when both succeed; else the
-// exit status, after --help has printed the usage on standard output or
-// the usage error or the reason the file cannot be read has gone to
-// standard error.
+// Reads the arguments of command (its table holds --help, --codepage and
+// --dict), then the whole file they name. Returns -1 when the file is
+// read; else the exit status, after --help has printed the usage on
+// standard output or the usage error or the reason the dictionary cannot
+// be opened has gone to standard error.
 int ReadDictFileArgs(const Command& command, int argc, char** argv,
                      DictFileArgs* args);
+
+// Takes -d/--dict or the one operand that names the dictionary into
+// *utf8. Returns the usage error for a second one, else "".
+std::string TakeDictionaryArgument(const Argument& a, std::string* utf8);
 
 // Takes the value of --codepage into *codePage. Returns the usage error
 // for a code page the conversions do not support, else "".

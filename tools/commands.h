@@ -16,6 +16,7 @@ int RunCheck(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunSuggest(int argc, char** argv);
 int RunServe(int argc, char** argv);
+int RunImport(int argc, char** argv);
 
 // Exit statuses shared by every subcommand.
 constexpr int kExitOk = 0;
@@ -37,6 +38,10 @@ enum OptionId : int {
   kListen,       // the address and port to listen on (serve)
   kMaxClients,   // how many clients at once (serve)
   kIdleTimeout,  // seconds a client may stay idle (serve)
+  kMergeDuplicates,  // join entries of one head word (build)
+  kAll,              // every dictionary's answer (lookup)
+  kColor,        // colour in the readable output (lookup)
+  kLog,          // the file requests are logged to (serve)
   kNoSuggestions,  // no suggestion data beside the output (build)
   kFrequencies,    // a word-frequency list for the suggestion data (build)
 };
@@ -57,6 +62,11 @@ constexpr OptionSpec kListenOption{kListen, '\0', "listen", true};
 constexpr OptionSpec kMaxClientsOption{kMaxClients, '\0', "max-clients", true};
 constexpr OptionSpec kIdleTimeoutOption{kIdleTimeout, '\0', "idle-timeout",
                                         true};
+constexpr OptionSpec kMergeDuplicatesOption{kMergeDuplicates, '\0',
+                                            "merge-duplicates", false};
+constexpr OptionSpec kAllOption{kAll, '\0', "all", false};
+constexpr OptionSpec kColorOption{kColor, '\0', "color", true};
+constexpr OptionSpec kLogOption{kLog, '\0', "log", true};
 constexpr OptionSpec kNoSuggestionsOption{kNoSuggestions, '\0',
                                           "no-suggestions", false};
 constexpr OptionSpec kFrequenciesOption{kFrequencies, '\0', "frequencies",

@@ -42,10 +42,19 @@ const char kBadParameters[] = "501 syntax error, illegal parameters\r\n";
 
 }  // namespace
 
-const StrategyInfo kStrategies[4] = {
+const StrategyInfo kStrategies[13] = {
     {"exact", Strategy::kExact, "head words the word is, but for case and accents"},
     {"prefix", Strategy::kPrefix, "head words that begin with the word, but for case and accents"},
+    {"nprefix", Strategy::kNprefix, "as prefix, SKIP#COUNT#WORD listing COUNT after the first SKIP"},
+    {"substring", Strategy::kSubstring, "head words that hold the word, but for case and accents"},
+    {"suffix", Strategy::kSuffix, "head words that end with the word, but for case and accents"},
+    {"re", Strategy::kRe, "head words a modern regular expression finds, case not counted"},
+    {"regexp", Strategy::kRegexp, "head words a basic regular expression finds, case not counted"},
+    {"soundex", Strategy::kSoundex, "head words with the Soundex code of the word"},
     {"lev", Strategy::kLev, "head words within two edits of the word, the likeliest first"},
+    {"word", Strategy::kWord, "head words with the word as one of their words"},
+    {"first", Strategy::kFirst, "head words whose first word is the word"},
+    {"last", Strategy::kLast, "head words whose last word is the word"},
     {"lemma", Strategy::kLemma, "the head word the word is a form of, by the suffix rules"},
 };
 

@@ -48,7 +48,21 @@ std::string TextBlock(std::string_view text);
 // it, compared without regard to the case of A-Z.
 std::vector<std::string> DatabaseNames(const std::vector<std::string>& paths);
 
-enum class Strategy { kExact, kPrefix, kLev, kLemma };
+enum class Strategy {
+  kExact,
+  kPrefix,
+  kNprefix,
+  kSubstring,
+  kSuffix,
+  kRe,
+  kRegexp,
+  kSoundex,
+  kLev,
+  kWord,
+  kFirst,
+  kLast,
+  kLemma,
+};
 
 struct StrategyInfo {
   const char* name;
@@ -58,7 +72,7 @@ struct StrategyInfo {
 
 // The strategies, in the order SHOW STRAT lists them; "." (the server's
 // default) is lev.
-extern const StrategyInfo kStrategies[4];
+extern const StrategyInfo kStrategies[13];
 
 // One definition: the head word it is of, and its text (lines ending in
 // LF).

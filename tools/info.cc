@@ -1,19 +1,19 @@
 // lexora info: a dictionary's header fields and figures.
 //
-//   lexora info [--codepage N] DIC
+//   lexora info [--codepage N] [-d DIC | DIC]
 //
 // Prints one "name: value" line per field or figure. Exit status: 0 when
 // the dictionary opens (problems of the rest are counted, and lexora
-// check lists them), 2 for a usage error, a file that cannot be read, or
-// a file the engine cannot open, with the reason.
+// check lists them), 2 for a usage error or a dictionary that cannot be
+// opened, with the reason.
 #include <cstdio>
 #include <string>
 
-#include "engine/dict_engine.h"
+#include "import/about_file.h"
 #include "reader/dict_check.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
-#include "tools/open_failure.h"
+#include "tools/dictionary_choice.h"
 
 namespace lexora::tools {
 
@@ -22,18 +22,25 @@ namespace {
 void PrintInfoUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora info [--codepage N] DIC\n"
+      "usage: lexora info [--codepage N] [-d DIC | DIC]\n"
       "\n"
-      "Prints the header fields of the dictionary file DIC and figures\n"
-      "about it: entries, blocks, the largest block, the kind, the code\n"
-      "page of its texts.\n"
+      "Prints the header fields of the dictionary file DIC (default: the\n"
+      "default dictionary) and figures about it: entries, blocks, the\n"
+      "largest block, the kind, the code page of its texts; for an\n"
+      "imported dictionary, the title, source and licence kept beside it\n"
+      "(DIC's name with .about for .dic).\n"
       "\n"
       "options:\n"
+      "  -d, --dict DIC\n"
+      "                the dictionary file, as DIC alone (default: the file\n"
+      "                LEXORA_DICT names, else share/lexora/dmlex.dic of the\n"
+      "                tree lexora is installed in, else dmlex.dic next to\n"
+      "                lexora)\n"
       "  --codepage N  take the texts to be in code page N\n"
       "  --help        show this text\n"
       "\n"
-      "exit status: 0 shown, 2 usage error, a file that cannot be read or\n"
-      "a file that is not a dictionary (the reason is shown).\n");
+      "exit status: 0 shown, 2 usage error or a dictionary that cannot be\n"
+      "opened (the reason is shown).\n");
 }
 
 void Line(const char* name, const std::string& value) {
@@ -42,7 +49,8 @@ void Line(const char* name, const std::string& value) {
 
 std::string N(unsigned long long v) { return std::to_string(v); }
 
-const OptionSpec kInfoOptions[] = {kLongHelpOption, kCodePageOption};
+const OptionSpec kInfoOptions[] = {kHelpOption, kDictOption,
+                                   kCodePageOption};
 const Command kInfo = {"info", kInfoOptions, PrintInfoUsage};
 
 }  // namespace
@@ -52,27 +60,27 @@ int RunInfo(int argc, char** argv) {
   const int status = ReadDictFileArgs(kInfo, argc, argv, &args);
   if (status >= 0) return status;
   const char* path = args.path;
-  CheckResult result = CheckDictionary(args.bytes);
-  if (!result.headerRead) {
-    std::fprintf(stderr, "lexora info: '%s' is not a dictionary: %s\n", path,
-                 result.problems.empty() ? "no header"
-                                         : result.problems[0].message.c_str());
-    return kExitUsage;
-  }
   // A file the component cannot open is no dictionary, whatever its
   // header says.
-  {
-    CDictEngine engine;
-    if (engine.Open(path) != DICT_OK) {
-      std::string why = WhyDictionaryCannotBeOpened(path);
-      if (!why.empty()) why = ": " + why;
-      std::fprintf(stderr, "lexora info: cannot open dictionary '%s'%s\n",
-                   path, why.c_str());
-      return kExitUsage;
-    }
-  }
+  if (!args.notOpened.empty())
+    return CannotOpenDictionary("info", args.dict, args.notOpened);
+  CheckResult result = CheckDictionary(args.bytes);
+  if (!result.headerRead)
+    return CannotOpenDictionary(
+        "info", args.dict,
+        "not a dictionary: " + (result.problems.empty()
+                                    ? std::string("no header")
+                                    : result.problems[0].message));
   const DictFigures& f = result.figures;
   Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");
+  // What an imported dictionary says about itself, from the file beside it.
+  import::About about;
+  if (import::ReadAbout(path, &about)) {
+    Line("title", about.title);
+    if (!about.source.empty()) Line("source", about.source);
+    if (!about.licence.empty()) Line("licence", about.licence);
+    if (!about.importedFrom.empty()) Line("imported from", about.importedFrom);
+  }
   Line("preamble", f.preamble ? "\"EDAT\" with " + N(f.preambleRecords) +
                                     " records of 262 bytes"
                               : std::string("none"));

@@ -1,15 +1,17 @@
 // lexora lookup: looks words up as a host of the component does.
 //
-//   lexora lookup [-d PATH] [--flag N] [--json] [WORD...]
-//   lexora [-d PATH] [--flag N] [--json] WORD...   (the short form)
+//   lexora lookup [-d PATH]... [--flag N] [--json] [--all] [--color=WHEN]
+//                 [WORD...]
+//   lexora [-d PATH]... [--flag N] [--json] [--all] WORD...   (the short form)
 //
 // Opens the dictionary with CDictionary::Open, then for each word calls
 // Lookup with the flag and reads GetTitle, GetPhonetic and GetExplain, plus
 // the extended text of the last successful lookup's records. Without words
 // it reads them from standard input, one per line (UTF-8, a trailing CR
-// dropped). Exit status: 0 every word found, 1 some not found, 2 usage
-// error, a dictionary that cannot be opened or standard input that cannot
-// be read.
+// dropped). Exit status: 0 every word answered (its own entry, the entry
+// of the word but for case or of an inflected form), 1 some word only
+// guessed (the nearest head word) or not found, 2 usage error, a
+// dictionary that cannot be opened or standard input that cannot be read.
 //
 // With --json, standard output holds exactly one line per word:
 //   {"word": ..., "found": ..., "title": ..., "phonetic": ...,
@@ -21,20 +23,22 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "component/dictionary.h"
+#include "component/lexicon.h"
 #include "engine/shared_blocks.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
+#include "tools/colour.h"
 #include "tools/commands.h"
+#include "tools/entry_view.h"
 #include "tools/input_lines.h"
+#include "tools/lexicon_set.h"
+#include "tools/lookup_several.h"
 #include "tools/lookup_answer.h"
-#include "tools/open_failure.h"
-#include "tools/suggest.h"
+#include "tools/prompt.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -44,8 +48,10 @@ namespace {
 void PrintLookupUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora lookup [-d PATH] [--flag N] [--json] [WORD...]\n"
-      "       lexora [-d PATH] [--flag N] [--json] WORD...\n"
+      "usage: lexora lookup [-d PATH]... [--flag N] [--json] [--all]\n"
+      "                     [--color=WHEN] [WORD...]\n"
+      "       lexora [-d PATH]... [--flag N] [--json] [--all] [--color=WHEN]\n"
+      "              WORD...\n"
       "       lexora -- WORD...   (any WORD, a subcommand's name too)\n"
       "\n"
       "Looks each WORD up as an application using the dictionary component\n"
@@ -54,13 +60,26 @@ void PrintLookupUsage(FILE* out) {
       "its extended text when it has one. Without WORDs, words are read from\n"
       "standard input, one per line, in UTF-8; an empty line is looked up as\n"
       "the empty word, and a line of over 2048 bytes, longer than any head\n"
-      "word, is not found (shown cut to its first 2048 bytes).\n"
+      "word, is not found (shown cut to its first 2048 bytes). When standard\n"
+      "input is a terminal, a prompt (lexora> ) takes the words, with line\n"
+      "editing and a history of the session; an empty line or the end of\n"
+      "input (Ctrl-D) ends it.\n"
       "\n"
       "options:\n"
       "  -d, --dict PATH\n"
       "               dictionary file (default: the file LEXORA_DICT names,\n"
       "               else share/lexora/dmlex.dic of the tree lexora is\n"
-      "               installed in, else dmlex.dic next to lexora)\n"
+      "               installed in, else dmlex.dic next to lexora). Given\n"
+      "               more than once (or LEXORA_DICT as a ':'-separated\n"
+      "               list), a word is answered by the first dictionary\n"
+      "               that holds it, then by the first that holds it but\n"
+      "               for case, then by an inflected form, and only then\n"
+      "               guessed; suggestions are merged; JSON lines end in a\n"
+      "               \"dictionary\" key, the path the answer is from; exit\n"
+      "               status 1 when some word is only guessed or not found\n"
+      "               (readable answers come under \"From PATH:\")\n"
+      "  --all        every dictionary's answer, each under \"From PATH:\"\n"
+      "               (in JSON, one line each)\n"
       "  --flag N     comparison flag, a 32-bit integer (default 0):\n"
       "               0 nearest head word, 1 exact, 2 exact but for the case\n"
       "               of A-Z; the low 16 bits count, other values find "
@@ -69,6 +88,9 @@ void PrintLookupUsage(FILE* out) {
       "               word, found, title, phonetic, explain, extended, match,\n"
       "               suggestions; after a word that is not found the texts\n"
       "               are still those of the last word found\n"
+      "  --color=WHEN colour the readable output: auto (the default: on a\n"
+      "               terminal, unless NO_COLOR is set or TERM is dumb),\n"
+      "               always or never\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"
       "\n"
@@ -78,11 +100,13 @@ void PrintLookupUsage(FILE* out) {
       "(\"inflected\", shown likewise), only the nearest head word\n"
       "(\"nearest\", shown as not in the dictionary) or nothing (\"none\").\n"
       "For the last two the head words the word may have meant are\n"
-      "suggested, as lexora suggest lists them.\n"
+      "suggested, as lexora suggest lists them (none for the empty word).\n"
+      "Each part of speech of an entry opens a line, followed by a blank,\n"
+      "and each numbered sense of it has a line of its own under it.\n"
       "\n"
       "The texts are converted from the ANSI code page (1252, or\n"
       "LEXORA_CODEPAGE where the platform lets it be chosen) to UTF-8. On a\n"
-      "terminal, the lines of an explanation are broken to its width.\n"
+      "terminal, the lines are broken to its width and coloured.\n"
       "\n"
       "The default dictionary writes sounds in ASCII: A father, & cat, V cut,\n"
       "O dog, aU cow, @ about, aI my, E bed, 3r bird (@r butter), eI day,\n"
@@ -91,24 +115,29 @@ void PrintLookupUsage(FILE* out) {
       "written. ' comes before the stressed syllable, , before a later one:\n"
       "'rVnIN running, 'Ard,vArk aardvark.\n"
       "\n"
-      "exit status: 0 every word found, 1 some word not found,\n"
-      "2 usage error, dictionary that cannot be opened or standard input\n"
-      "that cannot be read.\n");
+      "exit status: 0 every word answered (exact, case or inflected), 1 some\n"
+      "word only guessed (nearest) or not found, 2 usage error, dictionary\n"
+      "that cannot be opened or standard input that cannot be read.\n");
 }
 
 constexpr size_t kOutputBufferBytes = 65536;
-// The smallest block the tool's one dictionary object shares.
+// The smallest block a dictionary object of the tool shares.
 constexpr int32_t kSmallestSharedByLookup = 32 * 1024;
+constexpr char kPromptText[] = "lexora> ";
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
-                                     kJsonOption};
+                                     kJsonOption, kAllOption,
+                                     kColorOption};
 const Command kLookup = {"lookup", kLookupOptions, PrintLookupUsage};
 
 struct Options {
   std::string dict;
   bool hasDict = false;
+  std::vector<std::string> dicts;  // every -d, in order
   int32_t flag = 0;
   bool json = false;
+  bool all = false;
+  ColourChoice colour = ColourChoice::kAuto;
   std::vector<std::string> words;
 };
 
@@ -116,9 +145,15 @@ struct Options {
 std::string TakeLookupArgument(const Argument& a, Options* o) {
   const std::string value = platform::ArgumentToUtf8(a.value.data());
   switch (a.id) {
-    case kDict:
+    case kDict: {
       o->hasDict = true;
-      return TakeDictOption(a, &o->dict);
+      const std::string error = TakeDictOption(a, &o->dict);
+      if (error.empty()) o->dicts.push_back(o->dict);
+      return error;
+    }
+    case kAll:
+      o->all = true;
+      return "";
     case kFlag:
       if (!ParseInt32(value.c_str(), &o->flag))
         return "--flag needs a 32-bit integer, not '" + value + "'";
@@ -126,40 +161,21 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
     case kJson:
       o->json = true;
       return "";
+    case kColor:
+      if (!ParseColourChoice(value, &o->colour))
+        return "--color takes auto, always or never, not '" + value + "'";
+      return "";
     default:  // kOperand
       o->words.push_back(value);
       return "";
   }
 }
 
-// The head words the words looked up may have meant, read from the
-// dictionary the first time a word needs them.
-class Suggestions {
- public:
-  explicit Suggestions(std::string path) : path_(std::move(path)) {}
+// How many head words a word that is only guessed or not found may have
+// meant are shown.
+constexpr size_t kSuggestionsShown = 5;
 
-  std::vector<std::string> For(const std::string& word) {
-    if (!tried_) {
-      tried_ = true;
-      // A dictionary the reader cannot take whole gives no suggestions;
-      // its answers stand as they are.
-      std::string note;
-      if (!path_.empty()) index_ = SuggestionIndex::ForDictionary(path_, &note);
-      if (!note.empty()) std::fprintf(stderr, "lexora lookup: %s\n", note.c_str());
-    }
-    if (index_ == nullptr) return {};
-    return index_->Suggest(word, kShown);
-  }
-
-  static constexpr size_t kShown = 5;
-
- private:
-  std::string path_;
-  bool tried_ = false;
-  std::unique_ptr<SuggestionIndex> index_;
-};
-
-void PrintJson(const std::string& word, const Answer& a) {
+void PrintJson(const std::string& word, const LexiconAnswer& a) {
   // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
   UniqueBstr shown(Utf8ToBstr(word));
   std::string line;
@@ -177,7 +193,7 @@ void PrintJson(const std::string& word, const Answer& a) {
   line += ", \"extended\": ";
   AppendJsonString(&line, a.extended);
   line += ", \"match\": \"";
-  line += MatchName(a.match);
+  line += MatchKindName(a.match);
   line += "\", \"suggestions\": [";
   for (size_t i = 0; i < a.suggestions.size(); ++i) {
     if (i != 0) line += ", ";
@@ -187,32 +203,20 @@ void PrintJson(const std::string& word, const Answer& a) {
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-// The head word (and the word asked for, when the entry is another's),
-// the phonetic text, then the explanation with one sense group a line and
-// the extended text. A word that is only near a head word, or near none,
-// is said not to be in the dictionary, with what it may have meant. On a
-// terminal of width columns (0: not a terminal) each line of the
-// explanation and of the extended text is broken to fit, its later lines
-// indented two blanks more.
-void PrintReadable(const std::string& word, const Answer& a, int width) {
+// The entry (after the word asked for, when the entry is another's), or
+// the word said not to be in the dictionary with what it may have meant.
+// On a terminal of width columns (0: not a terminal) each line is broken
+// to fit.
+void PrintReadable(const std::string& word, const LexiconAnswer& a,
+                   int width, const Palette& palette) {
   UniqueBstr shown(Utf8ToBstr(word));
   const std::string asked = TerminalSafe(BstrToUtf8(shown.get()));
   std::string out;
-  if (a.match == Match::kNone || a.match == Match::kNearest) {
-    if (a.match == Match::kNone)
-      out = asked + ": not found\n";
-    else
-      out = asked + ": not in the dictionary; the nearest head word is " +
-            TerminalSafe(a.title) + "\n";
-    if (!a.suggestions.empty()) {
-      out += "  did you mean: ";
-      for (size_t i = 0; i < a.suggestions.size(); ++i)
-        out += (i == 0 ? "" : ", ") + TerminalSafe(a.suggestions[i]);
-      out += "?\n";
-    }
+  if (!IsAnswer(a.match)) {
+    out = MissView(asked, a, palette);
   } else {
     if (asked != TerminalSafe(a.title)) out += asked + " -> ";
-    out += AnswerText(a, width);
+    out += EntryView(a, width, palette);
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
@@ -228,47 +232,55 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
-    // One object on the file: only its largest blocks are worth sharing,
+    // One object on each file: only its largest blocks are worth sharing,
     // which saves their copy at every look-up; smaller ones would cost a
     // copy and an index in fresh memory for nothing (a batch of 10,000
     // words: a quarter of the instructions and a third of the page faults
     // less than with the blocks of 4 KB and more shared).
     engine::SharedBlocks::SetSmallestShared(kSmallestSharedByLookup);
-    CDictionary dictionary;
-    std::string shownPath;
-    // Why the default dictionary cannot even be named, when it cannot.
-    const char* reason = "";
-    HRESULT hr = S_FALSE;
-    if (o.hasDict) {
-      shownPath = o.dict;
-      UniqueBstr path(Utf8ToBstr(o.dict));
-      hr = path.get() != nullptr ? dictionary.Open(path.get()) : E_OUTOFMEMORY;
+    // Several dictionaries, or every dictionary's answer: asked as a set.
+    const std::vector<std::string> listed =
+        o.hasDict ? o.dicts : DefaultDictionaryPaths();
+    const bool asSet = listed.size() > 1 || o.all;
+    const int width = o.json ? 0 : platform::OutputTerminalWidth();
+    const Palette& palette = ChoosePalette(!o.json && UseColour(o.colour));
+    SeveralLookup several({o.flag, o.json, o.all, width}, palette);
+    Lexicon lexicon;
+    // A companion file that cannot be used is said on one line; the
+    // suggestions are then made from the dictionary.
+    lexicon.SetSuggestionsNote([](const std::string& note) {
+      std::fprintf(stderr, "lexora lookup: %s\n", note.c_str());
+    });
+    if (asSet) {
+      const int status = several.Open(listed);
+      if (status >= 0) return status;
     } else {
-      // The default is found here and opened by its path: the component's
-      // own default is the file next to the module alone.
-      shownPath = DefaultDictionaryPath();
-      if (shownPath.empty()) {
-        shownPath = "dmlex.dic next to lexora";
-        reason = ": lexora's own path is unknown, or too long for the path of"
-                 " the default dictionary (259 bytes at most)";
+      std::string shownPath;
+      std::string why;
+      Lexicon::OpenStatus opened = Lexicon::OpenStatus::kFailed;
+      if (o.hasDict) {
+        shownPath = o.dict;
+        opened = lexicon.Open(o.dict, &why);
       } else {
-        // The path is in the file system's encoding, as an argument is.
-        UniqueBstr path(
-            Utf8ToBstr(platform::ArgumentToUtf8(shownPath.c_str())));
-        hr = path.get() != nullptr ? dictionary.Open(path.get())
-                                   : E_OUTOFMEMORY;
+        // The default is found here and opened by its path: the
+        // component's own default is the file next to the module alone.
+        shownPath = DefaultDictionaryPath();
+        if (shownPath.empty()) {
+          shownPath = "dmlex.dic next to lexora";
+          why = "lexora's own path is unknown, or too long for the path of"
+                " the default dictionary (259 bytes at most)";
+        } else {
+          // The path is in the file system's encoding, as an argument is.
+          opened =
+              lexicon.Open(platform::ArgumentToUtf8(shownPath.c_str()), &why);
+        }
       }
-    }
-    if (hr != S_OK) {
-      std::string why = reason;
-      if (why.empty() && hr == S_FALSE) {
-        why = WhyDictionaryCannotBeOpened(o.hasDict ? EnginePath(o.dict)
-                                                    : shownPath);
+      if (opened != Lexicon::OpenStatus::kOpened) {
         if (!why.empty()) why = ": " + why;
+        std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
+                     shownPath.c_str(), why.c_str());
+        return kExitUsage;
       }
-      std::fprintf(stderr, "lexora lookup: cannot open dictionary '%s'%s\n",
-                   shownPath.c_str(), why.c_str());
-      return kExitUsage;
     }
 
     // Output that is not read on a terminal is written in large pieces.
@@ -276,22 +288,39 @@ int RunLookup(int argc, char** argv) {
       static char outputBuffer[kOutputBufferBytes];
       std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     }
-    Suggestions suggestions(o.hasDict ? EnginePath(o.dict)
-                                      : DefaultDictionaryPath());
-    bool allFound = true;
-    const int width = o.json ? 0 : platform::OutputTerminalWidth();
+    bool allAnswered = true;
     auto handle = [&](const std::string& word, bool lookUp = true) {
-      Answer a = LookUp(dictionary, word, o.flag, lookUp);
-      if (lookUp && (a.match == Match::kNone || a.match == Match::kNearest))
-        a.suggestions = suggestions.For(word);
-      allFound = allFound && a.found;
+      if (asSet) {
+        const bool answered = several.Answer(word, lookUp);
+        allAnswered = allAnswered && answered;
+        return;
+      }
+      // The empty word means nothing a person may have meant.
+      const LexiconAnswer a =
+          lookUp ? lexicon.LookUp(word, o.flag,
+                                  word.empty() ? 0 : kSuggestionsShown)
+                 : lexicon.Unasked();
+      // A guess is no answer: a script that runs lexora WORD && ... must
+      // not take the nearest head word for the word.
+      allAnswered = allAnswered && IsAnswer(a.match);
       if (o.json)
         PrintJson(word, a);
       else
-        PrintReadable(word, a, width);
+        PrintReadable(word, a, width, palette);
     };
     if (!o.words.empty()) {
       for (const std::string& w : o.words) handle(w);
+    } else if (PromptAvailable()) {
+      // A person at a terminal: a prompt, until an empty line or the end
+      // of input.
+      Prompt prompt(kPromptText);
+      std::string line;
+      while (prompt.Read(&line) && !line.empty()) {
+        const bool tooLong = line.size() > kMaxInputLineBytes;
+        if (tooLong)
+          line = CutAtWholeCharacter(line.substr(0, kMaxInputLineBytes));
+        handle(line, !tooLong);
+      }
     } else {
       // A line too long for any word is not found; only its beginning is
       // kept, to be shown.
@@ -312,12 +341,12 @@ int RunLookup(int argc, char** argv) {
         return kExitUsage;
       }
     }
-    dictionary.Close();
+    lexicon.Close();
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "lexora lookup: cannot write the output\n");
       return kExitUsage;
     }
-    return allFound ? kExitOk : kExitSome;
+    return allAnswered ? kExitOk : kExitSome;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexora lookup: %s\n", e.what());
     return kExitUsage;

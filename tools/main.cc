@@ -3,7 +3,8 @@
 //   lexora SUBCOMMAND [OPTIONS] [ARGS]
 //   lexora [LOOKUP OPTIONS] WORD...   the short form of lexora lookup
 //   lexora -- WORD...                 the same, for any WORD
-//   lexora --version | -V | --help | -h | help
+//   lexora                            lookup's prompt, at a terminal
+//   lexora --version | -V | --help | -h | help [SUBCOMMAND]
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -11,6 +12,8 @@
 #include <string_view>
 
 #include "tools/commands.h"
+#include "tools/documents.h"
+#include "tools/prompt.h"
 
 namespace lexora::tools {
 namespace {
@@ -30,13 +33,14 @@ const Subcommand kSubcommands[] = {
     {"info", RunInfo, "show a dictionary's header and figures"},
     {"suggest", RunSuggest, "list the head words a word may have meant"},
     {"serve", RunServe, "serve dictionaries to DICT protocol clients"},
+    {"import", RunImport, "make a dictionary of a dictd or StarDict one"},
 };
 
 // Names that are always a subcommand, never a word to look up, whether or
 // not this build has the subcommand.
 constexpr std::string_view kSubcommandNames[] = {
     "lookup", "browse", "build", "dump",  "check",
-    "info",   "suggest", "serve", "help"};
+    "info",   "suggest", "serve", "import", "help"};
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
@@ -44,6 +48,8 @@ void PrintUsage(FILE* out) {
                "       lexora [-d PATH] WORD...     (lexora lookup WORD...)\n"
                "       lexora -- WORD...            (any WORD, a subcommand's "
                "name too)\n"
+               "       lexora                       (at a terminal: a prompt "
+               "for words)\n"
                "       lexora --version\n"
                "\n"
                "subcommands:\n");
@@ -51,12 +57,18 @@ void PrintUsage(FILE* out) {
     std::fprintf(out, "  %-8s %s\n", s.name, s.summary);
   std::fprintf(out,
                "\n"
-               "'lexora SUBCOMMAND --help' describes a subcommand and its "
-               "options.\n"
+               "'lexora help SUBCOMMAND' (or 'lexora SUBCOMMAND --help') "
+               "describes a\nsubcommand and its options.\n"
                "\n"
                "options:\n"
                "  -h, --help     show this text\n"
-               "  -V, --version  show lexora's version\n");
+               "  -V, --version  show lexora's version\n"
+               "\n"
+               "exit status: 0 every word answered, or done; 1 a word only "
+               "guessed or not\nfound, or problems found; 2 usage error or a "
+               "dictionary that cannot be\nopened. man lexora tells more; "
+               "the documents are in %s.\n",
+               DocumentsFolder().c_str());
 }
 
 // Runs a subcommand. Memory running out anywhere in it ends it with a
@@ -74,13 +86,38 @@ int Run(const Subcommand& s, int argc, char** argv) {
   return kExitUsage;
 }
 
+// lexora help [SUBCOMMAND]: the subcommand's help, as SUBCOMMAND --help
+// gives it, or lexora's own.
+int Help(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "lexora help: one subcommand at most, not '%s'\n",
+                 argv[1]);
+    std::fprintf(stderr, "Try 'lexora help'.\n");
+    return kExitUsage;
+  }
+  if (argc == 0 || std::string_view(argv[0]) == "help") {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  for (const Subcommand& s : kSubcommands) {
+    if (argv[0] != std::string_view(s.name)) continue;
+    char helpOption[] = "--help";
+    char* helpArgv[] = {helpOption, nullptr};
+    return Run(s, 1, helpArgv);
+  }
+  std::fprintf(stderr, "lexora help: unknown subcommand '%s'\n", argv[0]);
+  std::fprintf(stderr, "Try 'lexora help'.\n");
+  return kExitUsage;
+}
+
 // lexora's own options come before the subcommand's name.
 const OptionSpec kLexoraOptions[] = {kHelpOption, kVersionOption};
 const Command kLexora = {"", kLexoraOptions, PrintUsage};
 
 // The options lexora lookup takes that lexora itself does not: given
 // first, they start the short form.
-const OptionSpec kShortFormOptions[] = {kDictOption, kFlagOption, kJsonOption};
+const OptionSpec kShortFormOptions[] = {kDictOption, kFlagOption, kJsonOption,
+                                        kColorOption};
 
 // Whether arg names option o: "-d", "--dict" or "--dict=VALUE".
 bool NamesOption(std::string_view arg, const OptionSpec& o) {
@@ -109,6 +146,9 @@ bool StartsShortForm(std::string_view first) {
 
 int Main(int argc, char** argv) {
   if (argc < 2) {
+    // A person at a terminal is offered lookup's prompt; anything else
+    // gets the usage.
+    if (PromptAvailable()) return RunLookup(0, argv + 1);
     PrintUsage(stderr);
     return kExitUsage;
   }
@@ -135,13 +175,10 @@ int Main(int argc, char** argv) {
       parsed.arguments.back().id != kOperand)
     return UsageError(kLexora, "unknown subcommand '--'");
   const Argument& name = parsed.arguments.back();
-  if (name.value == "help") {
-    PrintUsage(stdout);
-    return kExitOk;
-  }
   // What follows the name is the subcommand's (name.index counts from
   // argv[1]).
   const int rest = name.index + 2;
+  if (name.value == "help") return Help(argc - rest, argv + rest);
   for (const Subcommand& s : kSubcommands) {
     if (name.value == s.name) return Run(s, argc - rest, argv + rest);
   }

@@ -1,7 +1,7 @@
 // lexora serve: serves dictionaries to DICT protocol clients.
 //
 //   lexora serve [--listen ADDR:PORT] [--dict PATH]... [--max-clients N]
-//                [--idle-timeout SECONDS]
+//                [--idle-timeout SECONDS] [--log FILE]
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -32,14 +31,16 @@
 
 #include <asio.hpp>
 
-#include "component/dictionary.h"
+#include "component/lexicon.h"
+#include "component/suggest.h"
+#include "import/about_file.h"
 #include "platform/arguments.h"
-#include "platform/bstr.h"
 #include "tools/commands.h"
 #include "tools/dict_protocol.h"
+#include "tools/lexicon_set.h"
 #include "tools/lookup_answer.h"
-#include "tools/open_failure.h"
-#include "tools/suggest.h"
+#include "tools/match_strategies.h"
+#include "tools/request_log.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -54,15 +55,20 @@ void PrintServeUsage(FILE* out) {
       out,
       "usage: lexora serve [--listen ADDR:PORT] [--dict PATH]...\n"
       "                    [--max-clients N] [--idle-timeout SECONDS]\n"
+      "                    [--log FILE]\n"
       "\n"
       "Serves dictionaries to clients of the DICT protocol (the dict\n"
       "command, desktop dictionaries, editor plug-ins) until it is stopped\n"
       "by SIGTERM or SIGINT. A definition is what lexora lookup shows for\n"
       "the word, when it shows an answer: the word's own entry, the entry\n"
       "of the word but for case, or of the form the suffix rules reduce it\n"
-      "to. MATCH takes the strategies exact and prefix (case and accents\n"
-      "not counted), lev (what lexora suggest lists, up to 20) and lemma\n"
-      "(the head word the suffix rules reduce the word to); \".\" is lev.\n"
+      "to. MATCH takes the strategies exact, prefix, nprefix, substring,\n"
+      "suffix, word, first and last (case and accents not counted), re and\n"
+      "regexp (modern and basic regular expressions, case not counted, in\n"
+      "linear time; no back references), soundex, lev (what lexora suggest\n"
+      "lists, up to 20) and lemma (the head word the suffix rules reduce\n"
+      "the word to); \".\" is lev. A strategy that walks every head word\n"
+      "stops after 3 seconds with what it found.\n"
       "Once it listens it writes \"listening on ADDR:PORT\" to standard\n"
       "output.\n"
       "\n"
@@ -76,7 +82,8 @@ void PrintServeUsage(FILE* out) {
       "               given, named after its file without .dic (other\n"
       "               bytes than letters, digits, '-', '_' and '.' become\n"
       "               '_'; a name given twice gets -2, -3, ...). Default:\n"
-      "               the file LEXORA_DICT names, else\n"
+      "               the file LEXORA_DICT names (each file of a\n"
+      "               ':'-separated list), else\n"
       "               share/lexora/dmlex.dic of the tree lexora is\n"
       "               installed in, else dmlex.dic next to lexora\n"
       "  --max-clients N\n"
@@ -86,6 +93,10 @@ void PrintServeUsage(FILE* out) {
       "               a client that sends no command, or does not take the\n"
       "               next 64 KB of an answer, for this long is\n"
       "               disconnected, 1 to 86400 (default 300)\n"
+      "  --log FILE   append the log of requests to FILE instead of standard\n"
+      "               error: one line each, with the time (UTC), the\n"
+      "               client, the command in quotes, the status code of the\n"
+      "               reply and the time it took to make\n"
       "  --help       show this text\n"
       "\n"
       "A command line of over 1024 bytes is answered 500 and the connection\n"
@@ -95,8 +106,9 @@ void PrintServeUsage(FILE* out) {
       "cannot be opened or an address that cannot be listened on.\n");
 }
 
-const OptionSpec kServeOptions[] = {kHelpOption, kDictOption, kListenOption,
-                                    kMaxClientsOption, kIdleTimeoutOption};
+const OptionSpec kServeOptions[] = {kHelpOption,       kDictOption,
+                                    kListenOption,     kMaxClientsOption,
+                                    kIdleTimeoutOption, kLogOption};
 const Command kServe = {"serve", kServeOptions, PrintServeUsage};
 
 constexpr int32_t kDefaultMaxClients = 100;
@@ -119,6 +131,7 @@ struct Options {
   std::string listen = "127.0.0.1:2628";
   int32_t maxClients = kDefaultMaxClients;
   int32_t idleSeconds = kDefaultIdleSeconds;
+  std::string log;  // empty: standard error
 };
 
 std::string TakeServeArgument(const Argument& a, Options* o) {
@@ -131,6 +144,10 @@ std::string TakeServeArgument(const Argument& a, Options* o) {
     }
     case kListen:
       o->listen = platform::ArgumentToUtf8(a.value.data());
+      return "";
+    case kLog:
+      if (a.value.empty()) return "--log needs a file name";
+      o->log = std::string(a.value);
       return "";
     case kMaxClients:
       if (!ParseInt32(a.value.data(), &o->maxClients) || o->maxClients < 1 ||
@@ -194,32 +211,53 @@ bool ParseListen(const std::string& text, tcp::endpoint* out,
 struct Database {
   std::string shownPath;   // as given, for messages
   std::string enginePath;  // as the engine and the reader open it
-  BSTR bstrPath = nullptr;  // as the dictionary object opens it
+  std::string path;        // UTF-8, as a lexicon opens it
   std::string name, description;
   std::string fileName;
-  // The head words for MATCH: the dictionary's suggestion data, from its
-  // companion file at the start, or where there is none made from the
-  // dictionary when a command first needs it. Null: none could be read.
+  // What an imported dictionary says about itself (import/about_file.h);
+  // about.title is empty for a dictionary without it.
+  import::About about;
+  // The head words for MATCH, shared by every connection: the
+  // dictionary's suggestion data, from its companion file at the start, or
+  // where there is none made from the dictionary when a command first
+  // needs it; and every head word folded as the exact and prefix
+  // strategies compare them, with the head word, sorted. Null index: none
+  // could be read.
   struct Suggestions {
     std::once_flag made;
-    std::unique_ptr<SuggestionIndex> index;
+    std::shared_ptr<const SuggestionIndex> index;
+    std::vector<std::pair<std::string, std::string>> folded;
   };
   std::shared_ptr<Suggestions> suggestions = std::make_shared<Suggestions>();
-  const SuggestionIndex* Index() const {
+  const Suggestions& Made() const {
     std::call_once(suggestions->made, [this] {
-      if (suggestions->index != nullptr) return;
-      std::string error;
-      suggestions->index = SuggestionIndex::FromDictionary(enginePath, &error);
-      // A dictionary the reader cannot take whole still defines words;
-      // its head words are not listed.
-      if (suggestions->index == nullptr)
-        std::fprintf(stderr,
-                     "lexora serve: '%s': the head words cannot be read (%s): "
-                     "MATCH exact, prefix and lev find nothing in it\n",
-                     shownPath.c_str(), error.c_str());
+      if (suggestions->index == nullptr) {
+        std::string error;
+        suggestions->index =
+            SuggestionIndex::FromDictionary(enginePath, &error);
+        // A dictionary the reader cannot take whole still defines words;
+        // its head words are not listed.
+        if (suggestions->index == nullptr) {
+          std::fprintf(
+              stderr,
+              "lexora serve: '%s': the head words cannot be read (%s): "
+              "MATCH exact, prefix and lev find nothing in it\n",
+              shownPath.c_str(), error.c_str());
+          return;
+        }
+      }
+      // Every head word, in the order of its folded form.
+      std::vector<std::string> heads = suggestions->index->Matching(
+          "", true, suggestions->index->headWords());
+      auto& folded = suggestions->folded;
+      folded.reserve(heads.size());
+      for (std::string& h : heads)
+        folded.emplace_back(FoldForSuggestion(h), std::move(h));
+      std::sort(folded.begin(), folded.end());
     });
-    return suggestions->index.get();
+    return *suggestions;
   }
+  const SuggestionIndex* Index() const { return Made().index.get(); }
   size_t HeadWords() const {
     const SuggestionIndex* index = Index();
     return index == nullptr ? 0 : index->headWords();
@@ -254,19 +292,32 @@ class ConnectionBackend : public dict::Backend {
   }
   std::string DatabaseInfo(size_t db) const override {
     const Database& d = (*dbs_)[db];
-    return d.name + ": a Lexora dictionary\n\nfile: " + d.fileName +
+    std::string about;
+    if (!d.about.title.empty()) {
+      about = "title: " + d.about.title + "\n";
+      if (!d.about.source.empty()) about += "source: " + d.about.source + "\n";
+      if (!d.about.licence.empty())
+        about += "licence: " + d.about.licence + "\n";
+      if (!d.about.description.empty())
+        about += "\n" + d.about.description +
+                 (d.about.description.back() == '\n' ? "" : "\n");
+      about += "\n";
+    }
+    return d.name + ": a Lexora dictionary\n\n" + about +
+           "file: " + d.fileName +
            "\nhead words: " + std::to_string(d.HeadWords()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
-           "explanation (one line a sense group) and its extended text.\n"
+           "explanation (a line per part of speech and per numbered sense)\n"
+           "and its extended text.\n"
            "A word is defined by its own entry, the entry of the word but\n"
            "for case, or that of the form the suffix rules reduce it to.\n";
   }
 
   bool Define(size_t db, const std::string& word,
               dict::Definition* out) override {
-    CDictionary* d = Object(db);
+    Lexicon* d = Object(db);
     if (d == nullptr) return false;
-    const Answer a = LookUp(*d, word, 0);
+    const LexiconAnswer a = d->LookUp(word, 0);
     if (!IsAnswer(a.match)) return false;
     out->word = a.title;
     out->text = AnswerText(a, 0);
@@ -286,16 +337,22 @@ class ConnectionBackend : public dict::Backend {
                                 strategy == dict::Strategy::kPrefix, limit);
         break;
       case dict::Strategy::kLev:
+        // The empty word means nothing a person may have meant.
+        if (word.empty()) break;
         if (const SuggestionIndex* index = d.Index())
           out = index->Suggest(word, std::min(limit, kLevMatches));
         break;
       case dict::Strategy::kLemma: {
-        CDictionary* object = Object(db);
+        Lexicon* object = Object(db);
         if (object == nullptr || limit == 0) break;
-        const Answer a = LookUp(*object, word, 0);
+        const LexiconAnswer a = object->LookUp(word, 0);
         if (IsAnswer(a.match)) out.push_back(a.title);
         break;
       }
+      default:  // the strategies that walk the head words
+        out = MatchHeadWords(strategy, d.Made().folded, word,
+                             FoldForSuggestion(word), limit);
+        break;
     }
     return out;
   }
@@ -322,12 +379,14 @@ class ConnectionBackend : public dict::Backend {
   }
 
  private:
-  // The connection's own object on the database, opened on first use;
+  // The connection's own lexicon on the database, opened on first use;
   // null when it cannot be opened (the file went away since the start).
-  CDictionary* Object(size_t db) {
+  Lexicon* Object(size_t db) {
     if (objects_[db] == nullptr) {
-      auto d = std::make_unique<CDictionary>();
-      if (d->Open((*dbs_)[db].bstrPath) != S_OK) return nullptr;
+      auto d = std::make_unique<Lexicon>();
+      std::string why;
+      if (d->Open((*dbs_)[db].path, &why) != Lexicon::OpenStatus::kOpened)
+        return nullptr;
       objects_[db] = std::move(d);
     }
     return objects_[db].get();
@@ -335,7 +394,7 @@ class ConnectionBackend : public dict::Backend {
 
   const std::vector<Database>* dbs_;
   Figures* figures_;
-  std::vector<std::unique_ptr<CDictionary>> objects_;
+  std::vector<std::unique_ptr<Lexicon>> objects_;
 };
 
 struct ServerState {
@@ -345,7 +404,19 @@ struct ServerState {
   int32_t maxClients = kDefaultMaxClients;
   std::chrono::seconds idle{kDefaultIdleSeconds};
   std::atomic<uint64_t> nextId{0};
+  RequestLog log;
 };
+
+// "ADDR:PORT" ("[ADDR]:PORT" for IPv6) of the peer; "-" when it is gone.
+std::string ClientName(const tcp::socket& socket) {
+  asio::error_code ec;
+  const tcp::endpoint peer = socket.remote_endpoint(ec);
+  if (ec) return "-";
+  const std::string address = peer.address().is_v6()
+                                  ? "[" + peer.address().to_string() + "]"
+                                  : peer.address().to_string();
+  return address + ":" + std::to_string(peer.port());
+}
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
@@ -356,7 +427,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         state_(state),
         counted_(counted),
         backend_(&state->dbs, &state->figures),
-        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION) {}
+        session_(&backend_, state->host, std::string("lexora ") + LEXORA_VERSION),
+        client_(ClientName(socket_)) {}
 
   ~Connection() {
     if (counted_) state_->figures.clients.fetch_sub(1);
@@ -367,7 +439,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     deadline_ = Clock::now() + state_->idle;
     WatchDeadline();
     if (!counted_) {
-      Send(dict::Session::TooManyClients(), true);
+      // Logged with no command: the client was turned away before it
+      // sent one.
+      const std::string refusal = dict::Session::TooManyClients();
+      state_->log.Write(client_, "", refusal, std::chrono::nanoseconds(0));
+      Send(refusal, true);
       return;
     }
     const std::string msgId =
@@ -406,8 +482,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void OnLine(const asio::error_code& ec, size_t n) {
     if (closed_) return;
     if (ec == asio::error::not_found) {
-      // The buffer is full and holds no line end.
-      Send(dict::Session::LineTooLong(), true);
+      // The buffer is full and holds no line end: its beginning is logged.
+      const std::string reply = dict::Session::LineTooLong();
+      state_->log.Write(
+          client_,
+          std::string(asio::buffers_begin(input_.data()),
+                      asio::buffers_end(input_.data())),
+          reply, std::chrono::nanoseconds(0));
+      Send(reply, true);
       return;
     }
     if (ec) {
@@ -424,12 +506,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
     state_->figures.commands.fetch_add(1);
     bool close = false;
     std::string reply;
+    const Clock::time_point started = Clock::now();
     try {
       reply = session_.Handle(line, &close);
     } catch (const std::bad_alloc&) {
       reply = "420 server temporarily unavailable: out of memory\r\n";
       close = true;
     }
+    if (!line.empty())
+      state_->log.Write(client_, line, reply, Clock::now() - started);
     if (reply.empty()) {
       ReadLine();
       return;
@@ -522,6 +607,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool closed_ = false;
   size_t drained_ = 0;
   char scratch_[4096];
+  std::string client_;  // "ADDR:PORT", for the log
 };
 
 class Server {
@@ -604,24 +690,22 @@ class Server {
 // Reads what every connection shares of the database at path (UTF-8;
 // shownPath for messages). False with the message told.
 bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
-                  BSTR bstrPath, Database* db) {
-  CDictionary probe;
-  const HRESULT hr = bstrPath != nullptr ? probe.Open(bstrPath) : E_OUTOFMEMORY;
-  if (hr != S_OK) {
-    std::string why;
-    if (hr == S_FALSE) {
-      why = WhyDictionaryCannotBeOpened(enginePath);
-      if (!why.empty()) why = ": " + why;
-    }
+                  const std::string& path, Database* db) {
+  Lexicon probe;
+  std::string why;
+  if (probe.Open(path, &why) != Lexicon::OpenStatus::kOpened) {
+    if (!why.empty()) why = ": " + why;
     std::fprintf(stderr, "lexora serve: cannot open dictionary '%s'%s\n",
                  shownPath.c_str(), why.c_str());
     return false;
   }
   db->shownPath = shownPath;
   db->enginePath = enginePath;
-  db->bstrPath = bstrPath;
+  db->path = path;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
+  if (import::ReadAbout(enginePath, &db->about))
+    db->description = db->about.title;
   // From the companion file at once; without one, made from the
   // dictionary when a command first needs it, so that the server listens
   // at once either way.
@@ -660,12 +744,19 @@ int RunServe(int argc, char** argv) {
       return UsageError(kServe, error);
 
     ServerState state;
+    if (!state.log.Open(o.log, &error)) {
+      std::fprintf(stderr, "lexora serve: cannot open the log '%s': %s\n",
+                   o.log.c_str(), error.c_str());
+      return kExitUsage;
+    }
     state.maxClients = o.maxClients;
     state.idle = std::chrono::seconds(o.idleSeconds);
     state.host = HostName();
-    // Paths as they are shown, opened by the engine and by the object.
-    std::vector<std::string> shown, engine;
-    std::deque<UniqueBstr> bstrs;  // never moved
+    // Paths as they are shown, opened by the reader and by a lexicon.
+    std::vector<std::string> shown, engine, utf8;
+    // LEXORA_DICT may list several dictionaries: each is a database.
+    const std::vector<std::string> listed = DefaultDictionaryPaths();
+    if (o.dicts.empty() && listed.size() > 1) o.dicts = listed;
     if (o.dicts.empty()) {
       const std::string path = DefaultDictionaryPath();
       if (path.empty()) {
@@ -678,18 +769,18 @@ int RunServe(int argc, char** argv) {
       }
       shown.push_back(path);
       engine.push_back(path);
-      bstrs.emplace_back(Utf8ToBstr(platform::ArgumentToUtf8(path.c_str())));
+      utf8.push_back(platform::ArgumentToUtf8(path.c_str()));
     } else {
       for (const std::string& d : o.dicts) {
         shown.push_back(d);
         engine.push_back(EnginePath(d));
-        bstrs.emplace_back(Utf8ToBstr(d));
+        utf8.push_back(d);
       }
     }
     const std::vector<std::string> names = dict::DatabaseNames(shown);
     state.dbs.resize(shown.size());
     for (size_t i = 0; i < shown.size(); ++i) {
-      if (!LoadDatabase(shown[i], engine[i], bstrs[i].get(), &state.dbs[i]))
+      if (!LoadDatabase(shown[i], engine[i], utf8[i], &state.dbs[i]))
         return kExitUsage;
       state.dbs[i].name = names[i];
     }

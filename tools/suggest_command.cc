@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "component/lexicon.h"
 #include "platform/arguments.h"
 #include "tools/commands.h"
-#include "tools/suggest.h"
+#include "tools/dictionary_choice.h"
+#include "tools/lexicon_set.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
@@ -19,7 +21,7 @@ namespace {
 void PrintSuggestUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora suggest [-d PATH] [--count N] WORD...\n"
+      "usage: lexora suggest [-d PATH]... [--count N] WORD...\n"
       "\n"
       "Lists, best first, the words a person most likely meant by each WORD:\n"
       "head words, and inflected forms of them that the dictionary's texts\n"
@@ -35,13 +37,16 @@ void PrintSuggestUsage(FILE* out) {
       "  -d, --dict PATH\n"
       "               dictionary file (default: the file LEXORA_DICT names,\n"
       "               else share/lexora/dmlex.dic of the tree lexora is\n"
-      "               installed in, else dmlex.dic next to lexora)\n"
+      "               installed in, else dmlex.dic next to lexora); given\n"
+      "               more than once (or LEXORA_DICT as a ':'-separated\n"
+      "               list), the suggestions of each are merged: the first\n"
+      "               of each dictionary, in order, then the second, ...\n"
       "  --count N    at most N suggestions per word, 1 to 100 (default 5)\n"
       "  --help       show this text\n"
       "  --           end of options (for a WORD that begins with '-')\n"
       "\n"
       "exit status: 0 every word has a suggestion, 1 some word has none,\n"
-      "2 usage error or a dictionary that cannot be read.\n");
+      "2 usage error or a dictionary that cannot be opened.\n");
 }
 
 const OptionSpec kSuggestOptions[] = {kHelpOption, kDictOption, kCountOption};
@@ -52,14 +57,18 @@ constexpr int32_t kMostSuggestions = 100;
 
 struct Options {
   std::string dict;  // UTF-8; empty for the default dictionary
+  std::vector<std::string> dicts;  // every -d, in order
   int32_t count = kDefaultCount;
   std::vector<std::string> words;
 };
 
 std::string TakeSuggestArgument(const Argument& a, Options* o) {
   switch (a.id) {
-    case kDict:
-      return TakeDictOption(a, &o->dict);
+    case kDict: {
+      const std::string error = TakeDictOption(a, &o->dict);
+      if (error.empty()) o->dicts.push_back(o->dict);
+      return error;
+    }
     case kCount:
       if (!ParseInt32(a.value.data(), &o->count) || o->count < 1 ||
           o->count > kMostSuggestions)
@@ -70,6 +79,38 @@ std::string TakeSuggestArgument(const Argument& a, Options* o) {
       o->words.push_back(platform::ArgumentToUtf8(a.value.data()));
       return "";
   }
+}
+
+// The suggestions of several dictionaries, merged (tools/lexicon_set.h).
+int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) {
+  LexiconSet set;
+  set.SetSuggestionsNote([](const std::string& note) {
+    std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
+  });
+  std::string failed, error;
+  std::vector<std::string> s;
+  if (!set.Open(paths, &failed, &error) ||
+      !set.PrepareSuggestions(&failed, &error)) {
+    if (error.empty()) error = "not a dictionary";
+    return CannotOpenDictionary("suggest", ChooseDictionary(failed), error);
+  }
+  bool all = true;
+  for (const std::string& w : o.words) {
+    // The empty word means nothing a person may have meant.
+    s.clear();
+    if (!w.empty()) set.Suggest(w, static_cast<size_t>(o.count), &s, &error);
+    all = all && !s.empty();
+    std::string line = TerminalSafe(w) + ":";
+    for (size_t k = 0; k < s.size(); ++k)
+      line += (k == 0 ? " " : ", ") + TerminalSafe(s[k]);
+    line += "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "lexora suggest: cannot write the output\n");
+    return kExitUsage;
+  }
+  return all ? kExitOk : kExitSome;
 }
 
 }  // namespace
@@ -83,26 +124,35 @@ int RunSuggest(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
     if (o.words.empty()) return UsageError(kSuggest, "no word given");
-    const std::string shownPath =
-        o.dict.empty() ? DefaultDictionaryPath() : o.dict;
-    const std::string path = o.dict.empty() ? shownPath : EnginePath(o.dict);
-    std::string note;
-    std::unique_ptr<SuggestionIndex> index =
-        path.empty() ? nullptr : SuggestionIndex::ForDictionary(path, &note);
-    if (index == nullptr) {
-      std::string error = "lexora's own path is unknown";
-      std::vector<SuggestionIndex::HeadWord> headWords;
-      if (!path.empty()) ReadHeadWordsForSuggestions(path, &headWords, &error);
-      std::fprintf(stderr, "lexora suggest: cannot read dictionary '%s': %s\n",
-                   shownPath.empty() ? "dmlex.dic next to lexora"
-                                     : shownPath.c_str(),
-                   error.c_str());
-      return kExitUsage;
+    const std::vector<std::string> listed =
+        o.dicts.empty() ? DefaultDictionaryPaths() : o.dicts;
+    if (listed.size() > 1) return SuggestFromSeveral(listed, o);
+    const DictionaryChoice dict = ChooseDictionary(o.dict);
+    if (dict.enginePath.empty())
+      return CannotOpenDictionary("suggest", dict, WhyNotOpened(dict));
+    Lexicon lexicon;
+    // A companion file that cannot be used is said on one line, before
+    // any answer; the suggestions are then made from the dictionary.
+    lexicon.SetSuggestionsNote([](const std::string& note) {
+      std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
+    });
+    std::string error;
+    std::vector<std::string> s;
+    // The head words are read before the first word needs them, so that a
+    // file that cannot be read is said once, before any line.
+    if (lexicon.Open(o.dict.empty()
+                         ? platform::ArgumentToUtf8(dict.enginePath.c_str())
+                         : o.dict,
+                     &error) != Lexicon::OpenStatus::kOpened ||
+        !lexicon.PrepareSuggestions(&error)) {
+      if (error.empty()) error = "not a dictionary";
+      return CannotOpenDictionary("suggest", dict, error);
     }
-    if (!note.empty()) std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
     bool all = true;
     for (const std::string& w : o.words) {
-      const std::vector<std::string> s = index->Suggest(w, o.count);
+      // The empty word means nothing a person may have meant.
+      s.clear();
+      if (!w.empty()) lexicon.Suggest(w, o.count, &s, &error);
       all = all && !s.empty();
       std::string line = TerminalSafe(w) + ":";
       for (size_t k = 0; k < s.size(); ++k)

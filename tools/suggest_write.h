@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 namespace lexora::tools {
 

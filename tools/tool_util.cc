@@ -31,29 +31,6 @@ std::string DefaultDictionaryPath() {
   return FindDefaultDictionary(LEXORA_INSTALLED_DICT);
 }
 
-std::string AnsiToUtf8(const char* s, size_t n) {
-  return platform::WideToUtf8(platform::AnsiToWide(s, n));
-}
-
-std::string BstrToUtf8(BSTR s) {
-  if (s == nullptr) return std::string();
-  return platform::WideToUtf8(
-      std::u16string_view(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
-}
-
-BSTR Utf8ToBstr(const std::string& utf8) {
-  const std::u16string wide = platform::Utf8ToWide(utf8);
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                           static_cast<unsigned int>(wide.size()));
-}
-
-std::string JsonString(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  AppendJsonString(&out, s);
-  return out;
-}
-
 void AppendJsonString(std::string* out, std::string_view s) {
   out->push_back('"');
   size_t plain = 0;  // the start of the bytes that stand for themselves

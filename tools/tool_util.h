@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/win_types.h"
 #include "tools/option_parser.h"
 
@@ -26,18 +27,8 @@ bool ParseInt32(const char* text, int32_t* value);
 // is unavailable or too long).
 std::string DefaultDictionaryPath();
 
-// Text in the ANSI code page (n bytes), and a BSTR, as UTF-8.
-std::string AnsiToUtf8(const char* s, size_t n);
-std::string BstrToUtf8(BSTR s);
-
-// A new BSTR of UTF-8 text (invalid bytes become U+FFFD); null when memory
-// runs out. The caller frees it.
-BSTR Utf8ToBstr(const std::string& utf8);
-
-// s (UTF-8) as a JSON string with its quotes: '"', '\' and every control
-// character below U+0020 are escaped.
-std::string JsonString(const std::string& s);
-// The same, appended to *out.
+// s (UTF-8) as a JSON string with its quotes, appended to *out: '"', '\'
+// and every control character below U+0020 are escaped.
 void AppendJsonString(std::string* out, std::string_view s);
 
 // s (UTF-8) made safe for a terminal: control characters other than tab

@@ -1,8 +1,11 @@
 #include "writer/compiler.h"
 
+#include <unordered_map>
+
 #include "format/format.h"
 #include "platform/codepage.h"
 #include "reader/dict_reader.h"
+#include "writer/head_word_rules.h"
 #include "writer/source_format.h"
 
 namespace lexora {
@@ -92,10 +95,67 @@ bool CompileSource(const std::string& source, const std::string& sourceName,
     return sourceName + ":" + std::to_string(e.line) + ": '" +
            BytesForMessage(e.entry.headWord, doc.codePage) + "': ";
   };
-  std::vector<WriterEntry> entries;
-  entries.reserve(doc.entries.size());
+  // Head words no look-up finds, and head words given again.
+  std::vector<SourceEntry*> kept;
+  kept.reserve(doc.entries.size());
+  std::unordered_map<std::string, size_t> firstOf;  // head word -> kept
+  size_t unreachable = 0, repeated = 0, merged = 0;
   bool ok = true;
   for (SourceEntry& e : doc.entries) {
+    const std::string why = WhyHeadWordUnreachable(e.entry.headWord,
+                                                   doc.codePage);
+    if (!why.empty()) {
+      if (unreachable++ < kMaxListedBuildErrors)
+        errors->push_back(where(e) + "no look-up can find this head word: " +
+                          why);
+      ok = false;
+      continue;
+    }
+    const auto [first, fresh] =
+        firstOf.emplace(e.entry.headWord, kept.size());
+    if (fresh) {
+      kept.push_back(&e);
+      continue;
+    }
+    SourceEntry& earlier = *kept[first->second];
+    if (doc.duplicates == Duplicates::kKeep && !settings.mergeDuplicates) {
+      kept.push_back(&e);
+      continue;
+    }
+    if (settings.mergeDuplicates || doc.duplicates == Duplicates::kMerge) {
+      MergeEntries(&earlier.entry, e.entry);
+      if (notes && merged < kMaxListedBuildErrors)
+        notes->push_back(where(e) + "joined to its first entry, on line " +
+                         std::to_string(earlier.line));
+      ++merged;
+      continue;
+    }
+    if (repeated++ < kMaxListedBuildErrors)
+      errors->push_back(where(e) + "the head word is given again; its first "
+                        "entry is on line " + std::to_string(earlier.line) +
+                        ", and a look-up only ever finds that one (join "
+                        "them, or build with --merge-duplicates)");
+    ok = false;
+  }
+  if (unreachable > kMaxListedBuildErrors)
+    errors->push_back(sourceName + ": " +
+                      std::to_string(unreachable - kMaxListedBuildErrors) +
+                      " more head words no look-up can find");
+  if (repeated > kMaxListedBuildErrors)
+    errors->push_back(sourceName + ": " +
+                      std::to_string(repeated - kMaxListedBuildErrors) +
+                      " more head words given again");
+  if (notes && merged > kMaxListedBuildErrors)
+    notes->push_back(sourceName + ": " +
+                     std::to_string(merged - kMaxListedBuildErrors) +
+                     " more entries joined to the first entry of their "
+                     "head word");
+  if (!ok) return false;
+
+  std::vector<WriterEntry> entries;
+  entries.reserve(kept.size());
+  for (SourceEntry* p : kept) {
+    SourceEntry& e = *p;
     const size_t before = e.entry.text.size();
     std::string message;
     if (!MoveOverflowToExtended(&e.entry, options.kind, doc.codePage,
@@ -111,9 +171,8 @@ bool CompileSource(const std::string& source, const std::string& sourceName,
   if (!ok) return false;
   WriterError error;
   if (!WriteDictionary(entries, options, file, &error)) {
-    if (error.entry >= 0 &&
-        static_cast<size_t>(error.entry) < doc.entries.size())
-      errors->push_back(where(doc.entries[error.entry]) + error.message);
+    if (error.entry >= 0 && static_cast<size_t>(error.entry) < kept.size())
+      errors->push_back(where(*kept[error.entry]) + error.message);
     else
       errors->push_back(sourceName + ": " + error.message);
     return false;

@@ -14,7 +14,14 @@ namespace lexora {
 struct BuildSettings {
   int kind = -1;          // -1: the source's %kind, else 1
   unsigned codePage = 0;  // 0: the source's %codepage, else 1252
+  // A head word given again: false refuses it (a look-up would only ever
+  // find the first entry), true joins its entry to the first one.
+  bool mergeDuplicates = false;
 };
+
+// The most errors of one kind (repeated head words, head words no look-up
+// finds) that CompileSource lists; the rest are counted.
+constexpr size_t kMaxListedBuildErrors = 20;
 
 constexpr int kDefaultKind = 1;
 constexpr unsigned kDefaultBuildCodePage = 1252;
@@ -24,7 +31,11 @@ constexpr unsigned kDefaultBuildCodePage = 1252;
 // moved to the front of its extended text when the file is of kind 1 and
 // its head word begins with a letter; *notes names each such entry.
 // Returns false with *errors ("NAME:LINE: 'word': what is wrong") when
-// the source is wrong or something cannot be stored.
+// the source is wrong or something cannot be stored, a head word is given
+// twice (without settings.mergeDuplicates), or a head word can never be
+// looked up (WhyHeadWordUnreachable). With mergeDuplicates each repeated
+// head word's entry is joined to its first one (MergeEntries) and *notes
+// says so.
 bool CompileSource(const std::string& source, const std::string& sourceName,
                    const BuildSettings& settings, std::string* file,
                    std::vector<std::string>* errors,

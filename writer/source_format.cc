@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_set>
 
 #include "format/part_of_speech.h"
 #include "format/format.h"
@@ -294,7 +295,8 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
       AddError(errors, line, std::move(m));
   };
   bool resolved = false;
-  bool sawKind = false, sawCodePage = false, sawPreamble = false;
+  bool sawKind = false, sawCodePage = false, sawPreamble = false,
+       sawDuplicates = false;
   unsigned directiveCodePage = 0;
   int codePageLine = 0;  // where the code page was named
   Decoder decoder(0);
@@ -382,9 +384,17 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
         doc->preamble = true;
         doc->preambleRecords = static_cast<uint16_t>(v);
         sawPreamble = true;
+      } else if (name == "%duplicates") {
+        if (sawDuplicates || (value != "keep" && value != "merge"))
+          error(lineNo, sawDuplicates ? "a second %duplicates"
+                                      : "%duplicates takes keep or merge");
+        doc->duplicates =
+            value == "merge" ? Duplicates::kMerge : Duplicates::kKeep;
+        sawDuplicates = true;
       } else {
         error(lineNo, "unknown directive " + name +
-                          " (directives are %kind, %codepage, %preamble)");
+                          " (directives are %kind, %codepage, %preamble, "
+                          "%duplicates)");
       }
       continue;
     }
@@ -490,6 +500,15 @@ std::string PrintSource(const SourceDocument& doc) {
   out += "%codepage " + std::to_string(cp) + "\n";
   if (doc.preamble)
     out += "%preamble " + std::to_string(doc.preambleRecords) + "\n";
+  {
+    std::unordered_set<std::string_view> heads;
+    for (const SourceEntry& e : doc.entries) {
+      if (heads.insert(e.entry.headWord).second) continue;
+      out += "# Some head words are stored twice; a look-up finds the "
+             "first.\n%duplicates keep\n";
+      break;
+    }
+  }
   for (size_t n = 0; n < doc.entries.size(); ++n) {
     const WriterEntry& e = doc.entries[n].entry;
     // An empty line would be no head word at all.

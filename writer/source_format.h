@@ -42,8 +42,17 @@ struct SourceEntry {
   int line = 0;       // line of the head word, from 1
 };
 
+// What lexora build does with a head word given again (%duplicates).
+enum class Duplicates {
+  kRefuse,  // the default: an error naming both lines
+  kMerge,   // "%duplicates merge": its entry joined to the first one
+  kKeep,    // "%duplicates keep": stored again, as the first is; a look-up
+            // finds the first only (what a dump of such a file says)
+};
+
 struct SourceDocument {
   int kind = -1;               // %kind; -1 when the source names none
+  Duplicates duplicates = Duplicates::kRefuse;
   unsigned codePage = 0;       // the code page of the entries' bytes
   bool preamble = false;       // %preamble N
   uint16_t preambleRecords = 0;
@@ -64,7 +73,9 @@ bool ParseSource(const std::string& text, unsigned codePageOverride,
                  unsigned defaultCodePage, SourceDocument* doc,
                  std::vector<SourceError>* errors, size_t maxErrors = 20);
 
-// Prints a document whose texts are in doc.codePage.
+// Prints a document whose texts are in doc.codePage. A document whose
+// entries hold a head word twice gets "%duplicates keep", so that it
+// builds again as it is.
 std::string PrintSource(const SourceDocument& doc);
 
 // Bytes of code page cp shown as UTF-8 for a message: characters that

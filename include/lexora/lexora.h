@@ -2,27 +2,39 @@
  * other languages through their foreign-function interfaces.
  *
  *   lexora_dictionary* d;
- *   if (lexora_open(NULL, &d) == LEXORA_OK) {
- *     if (lexora_lookup(d, "running", LEXORA_MATCH_NEAREST) == LEXORA_OK)
+ *   if (lexora_open_v2(NULL, &d) == LEXORA_OK) {
+ *     if (lexora_lookup(d, "running", LEXORA_MATCH_NEAREST) == LEXORA_OK &&
+ *         lexora_match_kind(d) != LEXORA_KIND_NEAREST)
  *       printf("%s /%s/ %s\n", lexora_title(d), lexora_phonetic(d),
  *              lexora_explain(d));
- *     lexora_close(d);
+ *   } else {
+ *     fprintf(stderr, "%s\n", lexora_errmsg(d));
  *   }
+ *   lexora_close(d);
  *
  * Text in and out is UTF-8. The texts inside a dictionary are in an ANSI
- * code page, converted inside the library: 1252 unless the environment
- * variable LEXORA_CODEPAGE names another (936, 932, 949, 950 and the other
- * code pages the tool takes).
+ * code page, converted inside the library, one code page per handle: the
+ * one the environment variable LEXORA_CODEPAGE names when it is set (936,
+ * 932, 949, 950 and the other code pages the tool takes), else the one the
+ * dictionary file records (lexora build records it), else 1252.
+ * lexora_set_codepage changes it for one handle.
  *
- * Ownership: a handle is made by lexora_open and released by lexora_close.
- * Every string the library returns is owned by the library: never free it.
- * The texts of a look-up stay valid until the next lexora_lookup or
+ * Ownership: a handle is made by lexora_open (or lexora_open_v2) and
+ * released by lexora_close. Every string the library returns is owned by
+ * the library: never free it. The texts, match kind and suggestions of a
+ * look-up stay valid until the next lexora_lookup, lexora_suggest or
  * lexora_close on the same handle, a head word of the word list until the
  * next lexora_browse, lexora_next, lexora_previous or lexora_close on it,
- * and the strings of lexora_version and lexora_status_text for ever.
+ * an error message until the next call on the handle, and the strings of
+ * lexora_version, lexora_status_text and lexora_kind_name for ever.
  *
- * Threads: a handle is used by one thread at a time; separate handles may
- * be used from separate threads at once, on the same file too.
+ * Threads: separate handles may be used from separate threads at once, on
+ * the same file too. One handle may also be used from several threads at
+ * once: its calls are serialised, and what a call leaves to be read (the
+ * texts, match kind and suggestions of a look-up, a head word, the error
+ * message) is kept for the thread that made the call, so "valid until the
+ * next call" above means the next call from the same thread. The word
+ * list is one per handle, shared by every thread that steps it.
  */
 #ifndef LEXORA_LEXORA_H_
 #define LEXORA_LEXORA_H_
@@ -42,7 +54,7 @@ extern "C" {
 
 /* The version of the library's interface these declarations describe. */
 #define LEXORA_VERSION_MAJOR 1
-#define LEXORA_VERSION_MINOR 0
+#define LEXORA_VERSION_MINOR 1
 #define LEXORA_VERSION_PATCH 0
 
 /* Results. LEXORA_OK and LEXORA_NOT_FOUND are answers; the negative
@@ -96,7 +108,8 @@ LEXORA_API size_t lexora_default_path(char* buffer, size_t size);
 /* Opens the dictionary file at path (UTF-8), or the default dictionary
  * when path is NULL. On LEXORA_OK *dictionary is a new handle; otherwise
  * it is NULL. Errors: LEXORA_ERROR_ARGUMENT (dictionary is NULL),
- * LEXORA_ERROR_OPEN, LEXORA_ERROR_MEMORY. */
+ * LEXORA_ERROR_OPEN, LEXORA_ERROR_MEMORY; since 1.1, lexora_errmsg(NULL)
+ * says why. */
 LEXORA_API int lexora_open(const char* path, lexora_dictionary** dictionary);
 
 /* Closes the dictionary and releases the handle and every string it
@@ -108,7 +121,9 @@ LEXORA_API void lexora_close(lexora_dictionary* dictionary);
  * LEXORA_MATCH_ values. Returns LEXORA_OK when an entry answers it, and
  * then the texts below describe that entry; LEXORA_NOT_FOUND otherwise,
  * and then the texts are empty. LEXORA_ERROR_ARGUMENT for a null handle
- * or word. */
+ * or word. Under LEXORA_MATCH_NEAREST some entry always answers: since
+ * 1.1, lexora_match_kind tells the nearest head word (a guess) from an
+ * answer. */
 LEXORA_API int lexora_lookup(lexora_dictionary* dictionary, const char* word,
                              int32_t flag);
 
@@ -139,6 +154,84 @@ LEXORA_API int lexora_next(lexora_dictionary* dictionary,
                            const char** head_word);
 LEXORA_API int lexora_previous(lexora_dictionary* dictionary,
                                const char** head_word);
+
+/* Since 1.1 ----------------------------------------------------------- */
+
+/* How the entry of the last look-up answers the word asked for. EXACT,
+ * CASE and INFLECTED are answers; NEAREST is only a guess (no entry holds
+ * the word or a form of it, and the head word nearest to it came back, as
+ * LEXORA_MATCH_NEAREST asks); NONE is a miss. */
+typedef enum lexora_kind {
+  LEXORA_KIND_NONE = 0,      /* nothing found, or no look-up yet */
+  LEXORA_KIND_EXACT = 1,     /* the word's own entry */
+  LEXORA_KIND_CASE = 2,      /* the word but for the case of A-Z */
+  LEXORA_KIND_INFLECTED = 3, /* a form the suffix rules reduced it to */
+  LEXORA_KIND_NEAREST = 4    /* the nearest head word: a guess */
+} lexora_kind;
+
+/* Opens like lexora_open, but a dictionary that cannot be opened still
+ * gives a handle (LEXORA_ERROR_OPEN with *dictionary set), whose
+ * lexora_errmsg says why; close it with lexora_close. Every other call on
+ * such a handle fails with LEXORA_ERROR_OPEN. *dictionary is NULL only
+ * for LEXORA_ERROR_ARGUMENT and LEXORA_ERROR_MEMORY. */
+LEXORA_API int lexora_open_v2(const char* path,
+                              lexora_dictionary** dictionary);
+
+/* The status of the last call on the handle that failed (a negative
+ * LEXORA_ERROR_ value), or LEXORA_OK when the last call did not fail;
+ * and its English message, for example "cannot open /tmp/x.dic: no such
+ * file". "not an error" after a call that did not fail. With a NULL
+ * handle: the status and message of the last lexora_open or
+ * lexora_open_v2 that failed in the calling thread ("not an error" when
+ * none did). Never NULL. */
+LEXORA_API int lexora_errcode(const lexora_dictionary* dictionary);
+LEXORA_API const char* lexora_errmsg(const lexora_dictionary* dictionary);
+
+/* lexora_lookup of a word given by its length: word holds length bytes of
+ * UTF-8 and may hold NULs (a word with a NUL is not found under any flag,
+ * as the tool answers it). */
+LEXORA_API int lexora_lookup_n(lexora_dictionary* dictionary,
+                               const char* word, size_t length, int32_t flag);
+
+/* The match kind (a lexora_kind) of the last lexora_lookup or
+ * lexora_lookup_n; LEXORA_KIND_NONE for a null handle. */
+LEXORA_API int lexora_match_kind(const lexora_dictionary* dictionary);
+
+/* "exact", "case", "inflected", "nearest" or "none" (the names the tool's
+ * JSON output gives); "none" for a value not listed. */
+LEXORA_API const char* lexora_kind_name(int kind);
+
+/* Did you mean: up to max_count stored head words (UTF-8) that the word
+ * most likely misspells, best first, read with lexora_suggestion. The
+ * first call on a handle reads every head word of the file to index them.
+ * Returns LEXORA_OK when there is at least one, LEXORA_NOT_FOUND when no
+ * head word lies within two edits, LEXORA_ERROR_DAMAGED when the
+ * dictionary cannot be read whole. */
+LEXORA_API int lexora_suggest(lexora_dictionary* dictionary, const char* word,
+                              size_t max_count);
+LEXORA_API int lexora_suggest_n(lexora_dictionary* dictionary,
+                                const char* word, size_t length,
+                                size_t max_count);
+
+/* The number of suggestions the last lexora_suggest made, and the index-th
+ * of them (NULL past the end or for a null handle). */
+LEXORA_API size_t lexora_suggestion_count(const lexora_dictionary* dictionary);
+LEXORA_API const char* lexora_suggestion(const lexora_dictionary* dictionary,
+                                         size_t index);
+
+/* lexora_browse of a word given by its length. */
+LEXORA_API int lexora_browse_n(lexora_dictionary* dictionary, const char* word,
+                               size_t length, const char** head_word);
+
+/* The code page the handle reads the dictionary's texts in (see the top of
+ * this file); 0 for a null handle. */
+LEXORA_API unsigned int lexora_codepage(const lexora_dictionary* dictionary);
+
+/* Reads the dictionary's texts in code page codepage from now on, for this
+ * handle alone. LEXORA_ERROR_ARGUMENT for a code page the library cannot
+ * convert (the handle keeps its code page). */
+LEXORA_API int lexora_set_codepage(lexora_dictionary* dictionary,
+                                   unsigned int codepage);
 
 #ifdef __cplusplus
 }

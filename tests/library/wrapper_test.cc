@@ -94,5 +94,58 @@ TEST_F(WrapperTest, DefaultDictionaryFromTheEnvironment) {
   unsetenv("LEXORA_DICT");
 }
 
+// The word goes to the library with its length: a NUL inside it is part
+// of the word, which no head word then answers.
+TEST_F(WrapperTest, AWordWithANulIsNotCutAtIt) {
+  lexora::Dictionary d(path_);
+  for (lexora::Match match : {lexora::Match::Exact, lexora::Match::Caseless,
+                              lexora::Match::Nearest}) {
+    SCOPED_TRACE(static_cast<int>(match));
+    EXPECT_FALSE(d.lookup(std::string("run\0zzz", 7), match));
+    EXPECT_EQ(d.title(), "");
+    EXPECT_EQ(d.kind(), lexora::Kind::None);
+  }
+  EXPECT_TRUE(d.lookup(std::string("run"), lexora::Match::Exact));
+  EXPECT_EQ(d.browse(std::string("ab\0out", 6)), std::nullopt);
+}
+
+TEST_F(WrapperTest, KindsAndSuggestions) {
+  lexora::Dictionary d(path_);
+  const struct {
+    const char* word;
+    lexora::Kind kind;
+  } cases[] = {{"run", lexora::Kind::Exact},
+               {"Run", lexora::Kind::Case},
+               {"running", lexora::Kind::Inflected},
+               {"qqqq", lexora::Kind::Nearest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_TRUE(d.lookup(c.word));
+    EXPECT_EQ(d.kind(), c.kind);
+  }
+  EXPECT_STREQ(lexora::name(lexora::Kind::Nearest), "nearest");
+  EXPECT_EQ(d.suggest("wolff"), std::vector<std::string>{"wolf"});
+  EXPECT_EQ(d.suggest("zzzzzzzzz"), std::vector<std::string>{});
+}
+
+TEST_F(WrapperTest, CodePageAndErrorMessages) {
+  lexora::Dictionary d(path_);
+  EXPECT_EQ(d.codepage(), 1252u);
+  try {
+    d.set_codepage(12345);
+    FAIL() << "an unknown code page threw nothing";
+  } catch (const lexora::Error& e) {
+    EXPECT_EQ(e.status(), LEXORA_ERROR_ARGUMENT);
+    EXPECT_EQ(e.message(), "code page 12345 is not supported");
+  }
+  try {
+    lexora::Dictionary missing(dir_.File("missing.dic"));
+    FAIL() << "opening a missing file threw nothing";
+  } catch (const lexora::Error& e) {
+    EXPECT_EQ(e.message(),
+              "cannot open " + dir_.File("missing.dic") + ": no such file");
+  }
+}
+
 }  // namespace
 }  // namespace lexora::test

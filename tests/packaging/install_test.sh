@@ -38,7 +38,7 @@ SRC
 "$prefix/bin/lexora" build "$work/small.src" -o "$prefix/share/lexora/dmlex.dic"
 
 expected_lookup='running -> run  /r^n/
-  vi.move fast on foot;
+  vi. move fast on foot
   extended:
     ran, run'
 expected_example='running: run /r^n/
@@ -73,6 +73,7 @@ for f in "$prefix/include/lexora/lexora.h" "$prefix/include/lexora/lexora.hpp" \
          "$libdir/pkgconfig/lexora.pc" "$libdir/cmake/Lexora/LexoraConfig.cmake" \
          "$prefix/share/man/man1/lexora.1" \
          "$prefix/share/bash-completion/completions/lexora" \
+         "$prefix/lib/systemd/system/lexora-serve.service" \
          "$prefix/share/doc/lexora/copyright"; do
   [ -f "$f" ] || fail "$f is not installed"
 done

@@ -112,9 +112,22 @@ if (args.length > 1) {
              "and Eurasia that usually hunt in packs 2. Austrian composer (1860-1903) ...;" +
              "v.eat hastily;");
   checkLookup("hello", 1, true);
-  checkTexts("hello", "hello", "h@'loU", "n.an expression of greeting;");
+  checkTexts("hello", "hello", "h@'loU", "int.a greeting, said when you meet someone or answer the phone;" +
+             "n.an expression of greeting;");
+  // An everyday word before the abbreviation spelled alike; a word in
+  // other capitals lands on it. A contraction typed with the typographic
+  // apostrophe (U+2019, byte 0x92 in code page 1252) answers too.
+  checkLookup("It", 2, true);
+  checkTexts("It", "it", "'It", "pron.1. the thing, animal or idea already named, as in " +
+             "\"where is the key? it is on the table\" ...;n.the player who must catch the " +
+             "others in a children's game;");
+  checkLookup("don\u2019t", 1, true);
+  checkTexts("don\u2019t", "don\u2019t", "'doUnt",
+             "aux.do not, as in \"I don't know\", \"don't touch it\";");
+  checkLookup("hello", 1, true);
   checkLookup("qqqq", 1, false);
-  checkTexts("qqqq", "hello", "h@'loU", "n.an expression of greeting;");
+  checkTexts("qqqq", "hello", "h@'loU", "int.a greeting, said when you meet someone or answer the phone;" +
+             "n.an expression of greeting;");
   succeeds("Close the default dictionary", function () { d.Close(); });
 }
 

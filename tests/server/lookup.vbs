@@ -117,9 +117,24 @@ If WScript.Arguments.Count > 1 Then
     "and Eurasia that usually hunt in packs 2. Austrian composer (1860-1903) ...;" & _
     "v.eat hastily;"
   CheckLookup "hello", 1, True
-  CheckTexts "hello", "hello", "h@'loU", "n.an expression of greeting;"
+  CheckTexts "hello", "hello", "h@'loU", "int.a greeting, said when you meet someone or answer the phone;" & _
+    "n.an expression of greeting;"
+  ' An everyday word before the abbreviation spelled alike; a word in
+  ' other capitals lands on it. A contraction typed with the typographic
+  ' apostrophe (U+2019, byte 0x92 in code page 1252) answers too: Chr(146)
+  ' is that character in the ANSI code page 1252 (Wine's VBScript has no
+  ' ChrW).
+  CheckLookup "It", 2, True
+  CheckTexts "It", "it", "'It", "pron.1. the thing, animal or idea already named, as in " & _
+    """where is the key? it is on the table"" ...;n.the player who must catch the " & _
+    "others in a children's game;"
+  CheckLookup "don" & Chr(146) & "t", 1, True
+  CheckTexts "don't", "don" & Chr(146) & "t", "'doUnt", _
+    "aux.do not, as in ""I don't know"", ""don't touch it"";"
+  CheckLookup "hello", 1, True
   CheckLookup "qqqq", 1, False
-  CheckTexts "qqqq", "hello", "h@'loU", "n.an expression of greeting;"
+  CheckTexts "qqqq", "hello", "h@'loU", "int.a greeting, said when you meet someone or answer the phone;" & _
+    "n.an expression of greeting;"
   d.Close
   Check Err.Number = 0, "Close the default dictionary"
 End If

@@ -172,9 +172,11 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
 }
 
 TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
-  TempDir dir;
+  TempDir dir, dicts;
   WriteBytes(dir.File("a.src"), kSource);
   const std::string src = dir.File("a.src"), out = dir.File("o.dic");
+  const std::string dict =
+      WriteDictFile(dicts, "a.dic", {Entry("hello", "\x01greeting")});
   struct Case {
     std::vector<std::string> args;
     const char* words;
@@ -190,10 +192,16 @@ TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
       {{"build", dir.File("none.src"), "-o", out}, "cannot read"},
       {{"build", dir.path(), "-o", out}, "cannot read"},
       {{"build", src, "-o", src}, "is the source"},
-      {{"dump"}, "no dictionary file"},
-      {{"dump", dir.File("none.dic")}, "cannot read"},
-      {{"dump", src, "-o", src}, "is the dictionary"},
-      {{"dump", src, "--codepage", "x"}, "unsupported code page"},
+      // dump names a dictionary it cannot open as every subcommand does.
+      {{"dump", dir.File("none.dic")},
+       "cannot open dictionary '"},
+      {{"dump", "-d", dir.File("none.dic")}, ": no such file"},
+      {{"dump", src}, ": not a dictionary: "},
+      {{"dump", dir.path()}, ": it is a folder"},
+      {{"dump", dict, "-d", dict}, "more than one dictionary given"},
+      {{"dump", "--dict", dict, dict}, "more than one dictionary given"},
+      {{"dump", dict, "-o", dict}, "is the dictionary"},
+      {{"dump", dict, "--codepage", "x"}, "unsupported code page"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.words : c.words);
@@ -205,14 +213,19 @@ TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"a.src"});
 }
 
-TEST(BuildDumpToolTest, DumpOfADamagedFileExitsWith1) {
+// A file that is no dictionary at all cannot be opened, for dump as for
+// lookup and info; its output is left alone.
+TEST(BuildDumpToolTest, DumpOfAFileThatIsNoDictionaryExitsWith2) {
   TempDir dir;
   WriteBytes(dir.File("bad.dic"), "short");
   WriteBytes(dir.File("out.src"), "precious");
   const RunResult r =
       Lexora({"dump", dir.File("bad.dic"), "-o", dir.File("out.src")});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("header"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "lexora dump: cannot open dictionary '" +
+                       dir.File("bad.dic") +
+                       "': not a dictionary: the 176-byte header at byte 0 "
+                       "runs past the end (the file holds 5 bytes)\n");
   EXPECT_EQ(ReadBytes(dir.File("out.src")), "precious");
 }
 

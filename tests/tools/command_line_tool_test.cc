@@ -96,9 +96,11 @@ TEST_F(CommandLineTest, AUsageErrorIsOneLineAndWhereTheHelpIs) {
       {{"browse", "--dict=", "a"},
        "lexora browse: --dict needs a path\n"
        "Try 'lexora browse --help'.\n"},
-      // check names its dictionary as an operand; it takes no --dict.
-      {{"check", "--dict=a.dic"},
-       "lexora check: unknown option '--dict=a.dic'\n"
+      {{"check", "--dict="},
+       "lexora check: --dict needs a path\n"
+       "Try 'lexora check --help'.\n"},
+      {{"check", "a.dic", "-d", "b.dic"},
+       "lexora check: more than one dictionary given: 'b.dic'\n"
        "Try 'lexora check --help'.\n"},
       {{"info", "--codepage"},
        "lexora info: option '--codepage' needs a value\n"
@@ -157,7 +159,8 @@ TEST_F(CommandLineTest, HelpAnswersOnlyWhenNothingBeforeItIsWrong) {
       {{"build", "x", "y", "--help"}, 2},
       {{"check", "--codepage", "0", "--help"}, 2},
       {{"-h", "bogus"}, 0},
-      {{"help", "--bogus"}, 0},
+      // What follows help names a subcommand.
+      {{"help", "--bogus"}, 2},
       {{"-h", "--version"}, 0},
   };
   for (const Case& c : cases) {
@@ -232,11 +235,45 @@ TEST_F(CommandLineTest, AWordFirstIsTheShortFormOfLookup) {
   options.env = {{"LEXORA_DICT", dict_}};
   const RunResult hello = RunProgram(LEXORA_TOOL_PATH, {"helps"}, options);
   EXPECT_EQ(hello.status, 0) << hello.err;
-  EXPECT_EQ(hello.out, "helps -> help\n  v.aid;\n");
-  // A subcommand's name, first, is the subcommand.
-  const RunResult info = Lexora({"info"});
-  EXPECT_EQ(info.status, 2);
-  EXPECT_NE(info.err.find("lexora info:"), std::string::npos) << info.err;
+  EXPECT_EQ(hello.out, "helps -> help\n  v. aid\n");
+  // A subcommand's name, first, is the subcommand (here on the default
+  // dictionary), never a word looked up.
+  const RunResult info = RunProgram(LEXORA_TOOL_PATH, {"info"}, options);
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_EQ(info.out.rfind("file:", 0), 0u) << info.out;
+}
+
+// lexora help SUBCOMMAND is SUBCOMMAND --help; the help of the
+// subcommands that read or write source names where its description is
+// installed.
+TEST_F(CommandLineTest, HelpOfASubcommand) {
+  for (const char* command : {"lookup", "browse", "build", "dump", "check",
+                              "info", "suggest", "serve"}) {
+    SCOPED_TRACE(command);
+    const RunResult help = Lexora({"help", command});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.rfind(std::string("usage: lexora ") + command, 0), 0u);
+    EXPECT_EQ(help.out, Lexora({command, "--help"}).out);
+  }
+  EXPECT_EQ(Lexora({"help"}).out, Lexora({"--help"}).out);
+  EXPECT_EQ(Lexora({"help", "help"}).out, Lexora({"--help"}).out);
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"help", "nosuch"},
+        std::vector<std::string>{"help", "lookup", "browse"}}) {
+    const RunResult r = Lexora(wrong);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("lexora help: ", 0), 0u) << r.err;
+  }
+  // Run from the build tree, where no documents are installed beside it,
+  // the help names where the package installs them.
+  for (const char* command : {"build", "dump"}) {
+    const RunResult help = Lexora({"help", command});
+    EXPECT_NE(help.out.find("/usr/share/doc/lexora/source-format.md"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("docs/"), std::string::npos) << help.out;
+  }
 }
 
 // -d is --dict wherever a dictionary is named by that option.

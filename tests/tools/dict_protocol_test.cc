@@ -162,7 +162,7 @@ TEST(DictProtocolTest, AnswersEachCommandWithItsCodes) {
       {"match_default_strategy", "MATCH second . w",
        "152 1 match found\r\nsecond \"walk\"\r\n.\r\n250 ok\r\n"},
       {"match_no_match", "MATCH * lev x", "552 no match\r\n"},
-      {"match_invalid_strategy", "MATCH * soundex run",
+      {"match_invalid_strategy", "MATCH * metaphone run",
        "551 invalid strategy, use \"SHOW STRAT\" for a list of strategies\r\n"},
       {"match_invalid_database", "MATCH nowhere exact run",
        "550 invalid database, use \"SHOW DB\" for a list of databases\r\n"},
@@ -211,9 +211,12 @@ TEST(DictProtocolTest, ShowStratListsEveryStrategy) {
   Session session(&backend, "host", "lexora 1.0");
   bool close = false;
   const std::string reply = session.Handle("SHOW STRAT", &close);
-  EXPECT_EQ(reply.substr(0, 28), "111 4 strategies available\r\n");
-  for (const char* s : {"\r\nexact \"", "\r\nprefix \"", "\r\nlev \"",
-                        "\r\nlemma \""})
+  EXPECT_EQ(reply.substr(0, 29), "111 13 strategies available\r\n");
+  for (const char* s :
+       {"\r\nexact \"", "\r\nprefix \"", "\r\nnprefix \"", "\r\nsubstring \"",
+        "\r\nsuffix \"", "\r\nre \"", "\r\nregexp \"", "\r\nsoundex \"",
+        "\r\nlev \"", "\r\nword \"", "\r\nfirst \"", "\r\nlast \"",
+        "\r\nlemma \""})
     EXPECT_NE(reply.find(s), std::string::npos) << s;
   EXPECT_EQ(reply.substr(reply.size() - 13), "\r\n.\r\n250 ok\r\n");
 }
@@ -246,10 +249,11 @@ TEST(DictProtocolTest, MatchHandsEachDatabaseWhatIsLeftOfTheLimit) {
   Session session(&backend, "host", "lexora 1.0");
   bool close = false;
   session.Handle("MATCH * lemma r", &close);
+  const std::string lemma = std::to_string(static_cast<int>(Strategy::kLemma));
   EXPECT_EQ(backend.asked,
             (std::vector<std::string>{
-                "first:3:r:" + std::to_string(kMaxMatches),
-                "second:3:r:" + std::to_string(kMaxMatches - 1)}));
+                "first:" + lemma + ":r:" + std::to_string(kMaxMatches),
+                "second:" + lemma + ":r:" + std::to_string(kMaxMatches - 1)}));
 }
 
 }  // namespace

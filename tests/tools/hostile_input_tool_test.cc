@@ -60,8 +60,13 @@ TEST(HostileInputToolTest, ADeviceAPipeOrASocketIsNotReadAsAFile) {
         args.insert(args.end(), {"-o", dir.File("out.dic")});
       const RunResult r = Lexora(args);
       EXPECT_EQ(r.status, 2) << r.err;
-      EXPECT_EQ(r.err.rfind(std::string("lexora ") + command +
-                                ": cannot read '" + f.path + "': ",
+      // A dictionary is told as every subcommand tells one it cannot
+      // open; build reads a source.
+      const std::string told = std::string(command) == "build"
+                                   ? ": cannot read '"
+                                   : ": cannot open dictionary '";
+      EXPECT_EQ(r.err.rfind(std::string("lexora ") + command + told +
+                                f.path + "': ",
                             0),
                 0u)
           << r.err;

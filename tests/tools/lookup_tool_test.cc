@@ -118,7 +118,9 @@ TEST_F(LookupToolTest, JsonForStoredInflectedAndVariantWords) {
   const RunResult r = Lookup({"--json", "hello", "Hello", "abouq", "running",
                               "babies", "churches", "stopped", "wolves",
                               "RUNNING", "caf\xC3\xA9", "CAF\xC3\x89"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  // abouq and CAFÉ are only guessed: the status says so, the JSON
+  // keeps found as the component gives it.
+  EXPECT_EQ(r.status, 1) << r.err;
   const std::vector<std::string> want = {
       Json("hello", true, kHello[0], kHello[1], kHello[2]),
       Json("Hello", true, kHello[0], kHello[1], kHello[2]),
@@ -251,7 +253,64 @@ TEST_F(LookupToolTest, EachAnswerComesBeforeTheNextWordIsRead) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // abouq is only guessed
+}
+
+// The exit status tells whether every word was answered: its own entry,
+// the entry of the word but for case or of a form it reduces to. A guess
+// (the nearest head word) counts as a miss, whatever the flag.
+TEST_F(LookupToolTest, ExitStatusSaysWhetherEveryWordWasAnswered) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {{"hello"}, 0},
+      {{"Hello"}, 0},
+      {{"running"}, 0},
+      {{"--flag", "2", "WOLVES"}, 0},
+      {{"hello", "running", "Hello"}, 0},
+      {{"abouq"}, 1},
+      {{"hello", "abouq"}, 1},
+      {{"--flag", "1", "Hello"}, 1},
+      {{"--", ""}, 1},
+      {{"--json", "abouq"}, 1},
+      {{"--json", "hello", "churches"}, 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "'" + a + "' ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(Lookup(c.args).status, c.status);
+  }
+  // The same through standard input.
+  EXPECT_EQ(Lookup({}, "hello\nrunning\n").status, 0);
+  EXPECT_EQ(Lookup({}, "hello\nabouq\n").status, 1);
+}
+
+// The empty word means nothing a person may have meant: nothing is
+// suggested for it, though one-letter head words are within two edits.
+TEST_F(LookupToolTest, NothingIsSuggestedForTheEmptyWord) {
+  const std::string dict = WriteDictFile(
+      dir_, "letters.dic",
+      {Entry("a", "\x0a" "one"), Entry("I", "\x12" "me"),
+       Entry("ox", "\x01" "a bull")});
+  const RunResult r = RunTool(LEXORA_TOOL_PATH, {"-d", dict, "--", ""});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ": not found\n");
+  const RunResult json = RunTool(LEXORA_TOOL_PATH, {"-d", dict, "--json"}, "\n");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.out.find("\"match\": \"none\", \"suggestions\": []}\n"),
+            std::string::npos)
+      << json.out;
+  // Nor does lexora suggest suggest any.
+  const RunResult suggest =
+      RunTool(LEXORA_TOOL_PATH, {"suggest", "-d", dict, "--", ""});
+  EXPECT_EQ(suggest.status, 1);
+  EXPECT_EQ(suggest.out, ":\n");
+  // A word of one letter still gets them.
+  EXPECT_NE(RunTool(LEXORA_TOOL_PATH, {"-d", dict, "--flag", "1", "b"})
+                .out.find("did you mean: a"),
+            std::string::npos);
 }
 
 TEST_F(LookupToolTest, UnreadableStandardInputIsAnError) {
@@ -316,8 +375,8 @@ TEST_F(LookupToolTest, ReadableOutputSetsGuessesApart) {
             "abouq: not in the dictionary; the nearest head word is about\n"
             "  did you mean: about?\n"
             "RUNNING -> run  /r\xC3\xA6n/\n"
-            "  vi.move fast;\n"
-            "  n.a spell of running;\n"
+            "  vi. move fast\n"
+            "  n. a spell of running\n"
             "  extended:\n"
             "    ran, run; runs\n"
             "xyzzy: not found\n");
@@ -328,11 +387,11 @@ TEST_F(LookupToolTest, ReadableOutput) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out,
             "hello  /he'lou/\n"
-            "  n.greeting...;\n"
-            "  v.hail;\n"
+            "  n. greeting...\n"
+            "  v. hail\n"
             "running -> run  /r\xC3\xA6n/\n"
-            "  vi.move fast;\n"
-            "  n.a spell of running;\n"
+            "  vi. move fast\n"
+            "  n. a spell of running\n"
             "  extended:\n"
             "    ran, run; runs\n"
             "abouq: not found\n"

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,11 +363,48 @@ TEST_F(ServeToolTest, DictClientMatchesWithEachStrategy) {
       {"lev", "helo", {"hello"}},
       {"lev", "abuot", {"about"}},
       {"lev", "qqqqqq", {}},
+      {"lev", "", {}},
       {"lemma", "churches", {"church"}},
       {"lemma", "running", {"run"}},
       {"lemma", "Wolves", {"wolf"}},
       {"lemma", "hello", {"hello"}},
       {"lemma", "abouq", {}},
+      {"nprefix", "ab", {"abound", "about"}},
+      {"nprefix", "1#1#ab", {"about"}},
+      {"nprefix", "0#1#WOLF", {"wolf"}},
+      {"nprefix", "5#5#ab", {}},
+      {"substring", "OU", {"abound", "about"}},
+      {"substring", "afe", {"caf\xC3\xA9"}},
+      {"substring", "f s", {"wolf spider"}},
+      {"suffix", "spider", {"wolf spider"}},
+      {"suffix", "ound", {"abound"}},
+      {"suffix", "xyz", {}},
+      {"re", "^ab(ou|xx)n", {"abound"}},
+      {"re", "^W", {"wolf", "wolf spider"}},
+      {"re", "[[:space:]]", {"wolf spider"}},
+      {"re", "^caf\xC3\xA9$", {"caf\xC3\xA9"}},
+      // What a backtracking engine takes exponential time over, and what
+      // no engine should take: answered, with nothing.
+      {"re", "^(a|aa)+$", {}},
+      {"re", "(x+x+)+y", {}},
+      {"re", "[", {}},
+      {"re", "a{1001}", {}},
+      {"re", "((((((((((a{1000}){1000}){1000}))))))))", {}},
+      // A backslash reaches the server doubled, as the protocol quotes.
+      {"regexp", "^ab\\\\(ou\\\\)n", {"abound"}},
+      {"regexp", "o\\\\+u", {"abound", "about"}},
+      {"regexp", "o+u", {}},
+      {"regexp", "^\\\\(a\\\\)b\\\\1", {}},  // a back reference
+      {"soundex", "helo", {"hello"}},
+      {"soundex", "Wulf", {"wolf"}},
+      {"soundex", "chirch", {"church"}},
+      {"soundex", "123", {}},
+      {"word", "spider", {"wolf spider"}},
+      {"word", "Wolf", {"wolf", "wolf spider"}},
+      {"first", "wolf", {"wolf", "wolf spider"}},
+      {"first", "spider", {}},
+      {"last", "spider", {"wolf spider"}},
+      {"last", "wolf", {"wolf"}},
   };
   for (const StrategyCase& c : cases) {
     SCOPED_TRACE(std::string(c.strategy) + " " + c.word);
@@ -389,7 +427,7 @@ TEST_F(ServeToolTest, DictClientMatchesWithEachStrategy) {
     EXPECT_EQ(listed + "\n", suggest.out);
   }
   // A strategy the server does not list is refused by the client.
-  const RunResult bad = Dict(server, {"-m", "-s", "soundex", "run"});
+  const RunResult bad = Dict(server, {"-m", "-s", "metaphone", "run"});
   EXPECT_NE(bad.status, 0);
   EXPECT_NE(bad.err.find("not a valid search strategy"), std::string::npos)
       << bad.err;
@@ -418,7 +456,10 @@ TEST_F(ServeToolTest, DictClientListsDatabasesStrategiesAndInfo) {
     const std::string rest = line.substr(prefix.size());
     names.push_back(rest.substr(0, rest.find('\t')));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"exact", "prefix", "lev", "lemma"}))
+  EXPECT_EQ(names, (std::vector<std::string>{"exact", "prefix", "nprefix", "substring",
+                                      "suffix", "re", "regexp", "soundex",
+                                      "lev", "word", "first", "last",
+                                      "lemma"}))
       << strats.out;
 
   const RunResult info = Dict(server, {"-i", "more_words"});
@@ -509,7 +550,7 @@ TEST_F(ServeToolTest, RawSessionFollowsTheProtocol) {
   EXPECT_EQ(c.ReadUntil("250 ok\r\n"),
             "150 1 definition retrieved\r\n"
             "151 \"wolf spider\" words \"Lexora dictionary words.dic\"\r\n"
-            "wolf spider\r\n  n.a spider that hunts;\r\n.\r\n250 ok\r\n");
+            "wolf spider\r\n  n. a spider that hunts\r\n.\r\n250 ok\r\n");
   EXPECT_EQ(c.ReadLine().substr(0, 11), "210 status ");
   // Dot-stuffing of a head word that begins with a dot, and MIME.
   ASSERT_TRUE(c.Send("OPTION MIME\r\nDEFINE * .hack\r\n"));
@@ -519,7 +560,7 @@ TEST_F(ServeToolTest, RawSessionFollowsTheProtocol) {
             "151 \".hack\" words \"Lexora dictionary words.dic\"\r\n"
             "Content-type: text/plain; charset=utf-8\r\n"
             "Content-transfer-encoding: 8bit\r\n\r\n"
-            "..hack\r\n  n.a word with a dot first;\r\n.\r\n250 ok\r\n");
+            "..hack\r\n  n. a word with a dot first\r\n.\r\n250 ok\r\n");
   ASSERT_TRUE(c.Send("HELP\r\n"));
   const std::string help = c.ReadUntil("\r\n.\r\n250 ok\r\n");
   EXPECT_EQ(help.substr(0, 23), "113 help text follows\r\n");
@@ -687,7 +728,64 @@ TEST_F(ServeToolTest, StopsCleanlyOnSigtermAndSigint) {
   }
 }
 
+// One line per request: the time, the client, the command as sent (what a
+// hostile client sends made harmless, the secrets of AUTH left out), the
+// status of the reply and how long it took to make.
+TEST_F(ServeToolTest, RequestsAreLogged) {
+  if (!HaveDictClient()) GTEST_SKIP() << "Debian's dict client is not installed";
+  const std::string log = dir_.File("requests.log");
+  WriteBytes(log, "an earlier line\n");
+  ServerProcess server({"--dict", dict_, "--log", log});
+  ASSERT_NE(server.port(), 0);
+  EXPECT_EQ(Dict(server, {"-d", "words", "wolves"}).status, 0);
+  EXPECT_NE(Dict(server, {"-d", "words", "xyzzy"}).status, 0);
+  EXPECT_EQ(Dict(server, {"-d", "words", "-m", "-s", "prefix", "wol"}).status, 0);
+  {
+    RawClient c(server.port());
+    c.ReadLine();
+    ASSERT_TRUE(c.Send("AUTH alice 0123456789abcdef\r\nshow db\x01\r\n"
+                       "DEFINE words \"a \\\"quoted\\\" word\"\r\n"
+                       "MATCH words exact caf\xE9\r\n"
+                       "MATCH words re " + std::string(300, 'a') + "\r\n"
+                       "QUIT\r\n"));
+    EXPECT_TRUE(c.ReadToEnd());
+  }
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  const std::vector<std::string> lines = Lines(ReadBytes(log));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "an earlier line");  // appended to, never replaced
+  const std::regex kLine(
+      "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+      "127\\.0\\.0\\.1:[0-9]+ \"(.*)\" ([0-9]{3}) [0-9]+\\.[0-9]{3}ms");
+  std::vector<std::string> requests;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, kLine)) << lines[i];
+    const std::string command = m[1];
+    // The client names itself on each connection; its version may vary.
+    if (command.rfind("client ", 0) == 0) continue;
+    requests.push_back(command + " " + std::string(m[2]));
+  }
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{
+                "define words \\\"wolves\\\" 150", "quit 221",
+                // dict asks for what the word may have meant.
+                "define words \\\"xyzzy\\\" 552",
+                "match words . \\\"xyzzy\\\" 552", "quit 221",
+                "match words prefix \\\"wol\\\" 152", "quit 221",
+                "AUTH 502", "show db? 500",
+                "DEFINE words \\\"a \\\\\\\"quoted\\\\\\\" word\\\" 552",
+                // A byte that is no UTF-8 shows as '?'; a long command is
+                // cut after 200 bytes.
+                "MATCH words exact caf? 552",
+                "MATCH words re " + std::string(185, 'a') + "... 552",
+                "QUIT 221"}));
+  EXPECT_EQ(ReadBytes(log).find("alice"), std::string::npos);
+}
+
 TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // A port another socket holds.
   ServerProcess holder({"--dict", dict_});
   ASSERT_NE(holder.port(), 0);
@@ -707,6 +805,11 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
       {"max_clients_zero", {"--dict", dict_, "--max-clients", "0"}, "--max-clients"},
       {"idle_timeout_bad", {"--dict", dict_, "--idle-timeout", "x"}, "--idle-timeout"},
       {"operand", {"--dict", dict_, "word"}, "unexpected argument"},
+      {"log_is_a_folder", {"--dict", dict_, "--log", dir_.path()},
+       "cannot open the log"},
+      // Refused at once, never waited on for a reader.
+      {"log_is_a_pipe", {"--dict", dict_, "--log", fifo}, "cannot open the log"},
+      {"log_empty", {"--dict", dict_, "--log="}, "--log needs a file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -716,6 +819,40 @@ TEST_F(ServeToolTest, BadStartsAreToldWithExitStatus2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// An imported dictionary is served beside our own: dict -D lists its
+// title, SHOW INFO tells its source and licence, DEFINE answers from it.
+TEST_F(ServeToolTest, ImportedDictionariesAreServedWithTheirTitles) {
+  if (!HaveDictClient()) GTEST_SKIP() << "Debian's dict client is not installed";
+  const std::string index = dir_.File("tiny.index");
+  const std::string body = "00-database-short\n  Tiny Test Words\n"
+                           "00-database-info\n  In the public domain.\n"
+                           "hacker\n  n. one who enjoys clever programs\n";
+  WriteBytes(dir_.File("tiny.dict"), body);
+  WriteBytes(index,
+             "00-database-short\tA\tk\n00-database-info\tk\tp\n"
+             "hacker\tBN\tr\n");
+  const std::string imported = dir_.File("tiny.dic");
+  const RunResult made = Lexora({"import", index, "-o", imported});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ServerProcess server({"--dict", dict_, "--dict", imported});
+  ASSERT_NE(server.port(), 0);
+  const RunResult dbs = Dict(server, {"-f", "-D"});
+  const std::string prefix = "127.0.0.1\t" + server.portText() + "\t";
+  EXPECT_EQ(dbs.out, prefix + "words\tLexora dictionary words.dic\n" + prefix +
+                         "tiny\tTiny Test Words\n");
+  const RunResult info = Dict(server, {"-i", "tiny"});
+  EXPECT_NE(info.out.find("title: Tiny Test Words"), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("licence: In the public domain."), std::string::npos)
+      << info.out;
+  const RunResult define = Dict(server, {"-d", "tiny", "hacker"});
+  EXPECT_NE(define.out.find("From Tiny Test Words [tiny]"), std::string::npos)
+      << define.out;
+  EXPECT_NE(define.out.find("n. one who enjoys clever programs"),
+            std::string::npos)
+      << define.out;
 }
 
 }  // namespace

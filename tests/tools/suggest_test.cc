@@ -1,4 +1,4 @@
-#include "tools/suggest.h"
+#include "component/suggest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 
 #include "component/phonetic_key.h"
 #include "component/suggest_companion.h"
+#include "platform/text.h"
 #include "reader/dict_reader.h"
 #include "tests/util/test_util.h"
 #include "tools/suggest_write.h"
-#include "tools/tool_util.h"
 #include "writer/dict_writer.h"
 
 namespace lexora::tools {

@@ -162,7 +162,8 @@ TEST(CompilerTest, RefusalsNameTheLineAndTheHeadWord) {
                std::to_string(i) + "\n";
   std::string block = "%kind 0\n";
   for (int i = 0; i < 300; ++i)
-    block += "abcd\n  - " + std::string(490, 'b') + "\n";
+    block += "abcd" + std::to_string(i) + "\n  - " + std::string(490, 'b') +
+             "\n";
   struct Case {
     const char* name;
     std::string source;

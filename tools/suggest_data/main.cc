@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/suggest.h"
+#include "component/suggest.h"
 #include "tools/suggest_write.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,27 @@
+// The dictd reader (and the gzip inflater) on hostile bytes: an index and
+// a body, the body gzip-compressed when the first byte's low bit is set.
+// Input: a flag byte, a two-byte length and the index, then the body.
+// Whatever the reader accepts must import into a sound file.
+#include <string>
+
+#include "fuzz/import_fuzz_util.h"
+#include "import/dictd_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const bool gzipped = data[0] & 1;
+  ++data;
+  --size;
+  const std::string index = lexora::fuzz::TakeLongPiece(data, size);
+  const std::string raw(reinterpret_cast<const char*>(data), size);
+  std::string body;
+  if (!lexora::fuzz::TakeBody(gzipped, raw, &body)) return 0;
+  lexora::import::ImportedDictionary dict;
+  std::string error;
+  if (!lexora::import::ReadDictd(index, body, &dict, &error)) {
+    LEXORA_FUZZ_REQUIRE(!error.empty(), "a refused database has a reason");
+    return 0;
+  }
+  lexora::fuzz::CheckImport(dict);
+  return 0;
+}

@@ -1,0 +1,330 @@
+// The readers of dictd databases and StarDict dictionaries, gzip data, the
+// fitting of texts into a code page and the entries an import makes, on
+// files the tests write themselves; damaged inputs are refused with a
+// reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "format/format.h"
+#include "import/definition_text.h"
+#include "import/dictd_reader.h"
+#include "import/gzip_data.h"
+#include "import/lexora_entries.h"
+#include "import/stardict_reader.h"
+#include "import/text_fit.h"
+#include "tests/import/stardict_files.h"
+
+namespace lexora::import {
+namespace {
+
+using test::StarDictEntry;
+using test::StarDictField;
+
+std::string Base64Number(uint64_t v) {
+  static const char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string s;
+  do {
+    s.insert(s.begin(), kDigits[v % 64]);
+    v /= 64;
+  } while (v != 0);
+  return s;
+}
+
+// A dictd database of (head word, definition) pairs: its index and body.
+struct Dictd {
+  std::string index, body;
+  void Add(const std::string& word, const std::string& definition) {
+    index += word + "\t" + Base64Number(body.size()) + "\t" +
+             Base64Number(definition.size()) + "\n";
+    body += definition;
+  }
+};
+
+Dictd SampleDictd() {
+  Dictd d;
+  d.Add("00-database-short", "00-database-short\n     Sample Words\n");
+  d.Add("00-database-url", "00-database-url\n     https://example.org/words\n");
+  d.Add("00-database-info",
+        "00-database-info\n   A sample.\n\n   It is under the MIT License. "
+        "Enjoy.\n");
+  d.Add("cat", "cat /k\xC3\xA6t/\n   n. a small animal that purrs\n");
+  d.Add("cat", "cat\n   v. to vomit\n");
+  d.Add("Bear", "Bear \\Bear\\ (b[^a]r), v. t. [imp. {Bore}.]\n"
+                "   1. To support or sustain; to hold up.\n"
+                "      [1913 Webster]\n\n"
+                "   2. To carry.\n");
+  d.Add("bear", "All fours \\All fours\\ the legs; as, a bear on all fours.\n");
+  return d;
+}
+
+TEST(DictdReaderTest, ReadsEntriesAndWhatTheDatabaseSaysAboutItself) {
+  const Dictd d = SampleDictd();
+  ImportedDictionary dict;
+  std::string error;
+  ASSERT_TRUE(ReadDictd(d.index, d.body, &dict, &error)) << error;
+  EXPECT_EQ(dict.title, "Sample Words");
+  EXPECT_EQ(dict.source, "https://example.org/words");
+  EXPECT_EQ(dict.licence, "It is under the MIT License.");
+  ASSERT_EQ(dict.entries.size(), 4u);
+  EXPECT_EQ(dict.entries[0].word, "cat");
+  EXPECT_EQ(dict.entries[0].phonetic, "k\xC3\xA6t");
+  EXPECT_EQ(dict.entries[0].definition, "   n. a small animal that purrs\n");
+  EXPECT_TRUE(dict.entries[0].ownEntry);
+  EXPECT_EQ(dict.entries[2].phonetic, "b[^a]r");
+  EXPECT_EQ(dict.entries[2].definition.substr(0, 23),
+            ", v. t. [imp. {Bore}.]\n");
+  EXPECT_FALSE(dict.entries[3].ownEntry);  // it only mentions "bear"
+}
+
+TEST(DictdReaderTest, DamagedDatabasesAreRefusedWithTheirLine) {
+  const std::string body = "cat\n   a small animal\n";
+  struct Case {
+    const char* name;
+    std::string index;
+    std::string body;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"one field", "cat\n", body, "index line 1: a line holds"},
+      {"no number", "a\tA\tB\ncat\t!\tB\n", body, "index line 2: the offset"},
+      {"offset past the end", "cat\tZZ\tB\n", body, "past the end of the body"},
+      {"length past the end", "cat\tA\tZZ\n", body, "past the end of the body"},
+      {"cut body", "cat\tA\tW\n", body.substr(0, 10), "past the end of the body"},
+      {"huge number", "cat\tA\t/////////\n", body, "no base-64 number"},
+      {"no entries", "", body, "names no entries"},
+      {"only about itself", "00-database-short\tA\tB\n", body,
+       "names no entries"},
+      {"a head word too long", std::string(2000, 'w') + "\tA\tB\n", body,
+       "1024 are read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportedDictionary dict;
+    std::string error;
+    EXPECT_FALSE(ReadDictd(c.index, c.body, &dict, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+TEST(GzipDataTest, InflatesAndRefusesWhatIsNotWhole) {
+  const std::string text(100000, 'x');
+  const std::string gz = test::Gzip(text);
+  std::string out, error;
+  ASSERT_TRUE(InflateGzip(gz, 1 << 20, &out, &error)) << error;
+  EXPECT_EQ(out, text);
+  ASSERT_TRUE(InflateGzip(gz + gz, 1 << 20, &out, &error)) << error;
+  EXPECT_EQ(out, text + text);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t max;
+    const char* reason;
+  };
+  std::string damaged = gz;
+  damaged[20] ^= 0x55;
+  const Case cases[] = {
+      {"not gzip", "plain text, not compressed", 1 << 20, "not gzip data"},
+      {"cut", gz.substr(0, gz.size() / 2), 1 << 20, "cut short"},
+      {"empty", "", 1 << 20, "not gzip data"},
+      {"damaged", damaged, 1 << 20, ""},
+      {"too large", gz, 1000, "more than 1000 bytes"},
+      {"trailing bytes", gz + "junk", 1 << 20, "not gzip data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(InflateGzip(c.bytes, c.max, &out, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+std::vector<StarDictEntry> SampleStarDict() {
+  return {
+      {"apple", {{'t', "'\xC3\xA6pl"}, {'m', "a round fruit"}}},
+      {"bold", {{'g', "<b>strong</b> &amp; &lt;daring&gt;"}}},
+      {"cafe", {{'m', "a small restaurant"}, {'m', "second field"}}},
+  };
+}
+
+TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
+  const test::StarDictFiles f = test::WriteStarDict(
+      SampleStarDict(), "",
+      {{"bookname", "Sample StarDict"}, {"website", "https://example.org"},
+       {"description", "Public domain.<br>Made for the tests."}});
+  ImportedDictionary dict;
+  std::string error;
+  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, f.dict, &dict, &error)) << error;
+  EXPECT_EQ(dict.title, "Sample StarDict");
+  EXPECT_EQ(dict.source, "https://example.org");
+  EXPECT_EQ(dict.licence, "Public domain.");
+  ASSERT_EQ(dict.entries.size(), 3u);
+  EXPECT_EQ(dict.entries[0].phonetic, "'\xC3\xA6pl");
+  EXPECT_EQ(dict.entries[0].definition, "a round fruit");
+  EXPECT_EQ(dict.entries[1].definition, "strong & <daring>");
+  EXPECT_EQ(dict.entries[2].definition, "a small restaurant\nsecond field");
+
+  const test::StarDictFiles same = test::WriteStarDict(
+      {{"apple", {{'m', "a round fruit"}}}, {"pear", {{'m', "another"}}}},
+      "m", {{"bookname", "Same"}});
+  ASSERT_TRUE(ReadStarDict(same.ifo, same.idx, same.dict, &dict, &error))
+      << error;
+  ASSERT_EQ(dict.entries.size(), 2u);
+  EXPECT_EQ(dict.entries[1].definition, "another");
+}
+
+TEST(StarDictReaderTest, DamagedDictionariesAreRefusedWithTheReason) {
+  const test::StarDictFiles f =
+      test::WriteStarDict(SampleStarDict(), "", {{"bookname", "S"}});
+  auto withIfo = [&](const std::string& from, const std::string& to) {
+    std::string ifo = f.ifo;
+    ifo.replace(ifo.find(from), from.size(), to);
+    return ifo;
+  };
+  std::string farOffset = f.idx;
+  farOffset[6] = '\x7F';  // the first entry's offset, high byte
+  struct Case {
+    const char* name;
+    std::string ifo, idx, dict;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no .ifo line", "version=2\n", f.idx, f.dict, "does not begin"},
+      {"word count too low", withIfo("wordcount=3", "wordcount=2"), f.idx,
+       f.dict, "one more than the .ifo's wordcount=2"},
+      {"word count too high", withIfo("wordcount=3", "wordcount=9"), f.idx,
+       f.dict, "wordcount=9, but the .idx holds 3"},
+      {"no word count", withIfo("wordcount=3", "words=3"), f.idx, f.dict,
+       "no wordcount"},
+      {"idx size", f.ifo, f.idx + "x", f.dict, "idxfilesize="},
+      {"cut .idx", withIfo("idxfilesize=", "x="), f.idx.substr(0, 10), f.dict,
+       "cut short"},
+      {"offset past the end", f.ifo, farOffset, f.dict, "past the end"},
+      {"cut body", f.ifo, f.idx, f.dict.substr(0, 5), "past the end"},
+      {"HTML", f.ifo + "sametypesequence=h\n", f.idx, f.dict,
+       "type 'h' (HTML)"},
+      {"64-bit offsets of a 32-bit .idx", f.ifo + "idxoffsetbits=64\n", f.idx,
+       f.dict, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportedDictionary dict;
+    std::string error;
+    EXPECT_FALSE(ReadStarDict(c.ifo, c.idx, c.dict, &dict, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // A field of a type not read, in an entry of its own.
+  const test::StarDictFiles html = test::WriteStarDict(
+      {{"page", {{'h', "<p>hi</p>"}}}}, "", {{"bookname", "H"}});
+  ImportedDictionary dict;
+  std::string error;
+  EXPECT_FALSE(ReadStarDict(html.ifo, html.idx, html.dict, &dict, &error));
+  EXPECT_NE(error.find("'h' (HTML); only plain text (m)"), std::string::npos)
+      << error;
+}
+
+TEST(TextFitterTest, PlainEquivalentsAndReplacementsAreCounted) {
+  struct Case {
+    const char* utf8;
+    bool phonetic;
+    const char* bytes;  // code page 1252
+  };
+  const Case cases[] = {
+      {"\xE2\x80\x9Cquoted\xE2\x80\x9D", false, "\x93quoted\x94"},  // held
+      {"a\xE2\x80\x94" "b", false, "a\x97" "b"},                      // held
+      {"\xEF\xAC\x81ne", false, "fine"},
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA", false, "L\xF3" "dz"},
+      {"\xE4\xB8\xAD", false, "?"},
+      {"\xC9\x99\xCB\x88\xCA\x83", true, "@'S"},
+      {"\xE2\x94\x80\xE2\x94\x82", false, "-|"},
+      {"bad \xFF byte", false, "bad ? byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    TextFitter fit(1252);
+    EXPECT_EQ(fit.Fit(c.utf8, c.phonetic), c.bytes);
+  }
+  TextFitter ascii(1252);
+  ascii.Fit("\xEF\xAC\x81\xEF\xAC\x81 \xE4\xB8\xAD");
+  EXPECT_EQ(ascii.transliterated(), 2u);
+  EXPECT_EQ(ascii.replaced(), 1u);
+  EXPECT_EQ(ascii.examples().at("\xEF\xAC\x81").became, "fi");
+}
+
+TEST(LexoraEntriesTest, AnEntryShowsItsSenseAndKeepsTheRest) {
+  const Dictd d = SampleDictd();
+  ImportedDictionary dict;
+  std::string error;
+  ASSERT_TRUE(ReadDictd(d.index, d.body, &dict, &error)) << error;
+  dict.entries.push_back({"\xE4\xB8\xAD\xE6\x96\x87", "", "Chinese", true});
+  dict.entries.push_back({"\xC3\xBF" "es", "", "yes", true});
+  std::vector<WriterEntry> entries;
+  ImportReport report;
+  ASSERT_TRUE(MakeLexoraEntries(dict, 1252, &entries, &report, &error));
+  ASSERT_EQ(entries.size(), 3u);
+  // "cat" twice: one entry, both readings; its pronunciation.
+  EXPECT_EQ(entries[0].headWord, "cat");
+  EXPECT_EQ(entries[0].text,
+            "\x19k&t\x19\x01" "a small animal that purrs\x02to vomit");
+  EXPECT_FALSE(entries[0].hasExtended);  // shown whole
+  // "bear" only mentioned: joined to "Bear", after its own entry.
+  EXPECT_EQ(entries[1].headWord, "Bear");
+  EXPECT_EQ(entries[1].text,
+            "\x19" "b[^a]r\x19\x06To support or sustain; to hold up.; All "
+            "fours the legs; as, a bear on all fours.");
+  ASSERT_TRUE(entries[1].hasExtended);
+  EXPECT_EQ(entries[1].extended, "v. t.\n[imp. Bore.]\n2. To carry.");
+  // "ÿes" begins with a letter a look-up refuses: written with its plain
+  // letter. "中文" cannot be written at all.
+  EXPECT_EQ(entries[2].headWord, "yes");
+  EXPECT_EQ(report.dropped, 1u);
+  ASSERT_EQ(report.droppedExamples.size(), 1u);
+  EXPECT_NE(report.droppedExamples[0].reason.find("cannot hold"),
+            std::string::npos);
+  EXPECT_EQ(report.joined, 2u);
+  EXPECT_NE(DescribeReport(report).find("entries: 3 written from 6"),
+            std::string::npos)
+      << DescribeReport(report);
+}
+
+TEST(DefinitionTextTest, TheHeadLineInEachSourcesStyle) {
+  struct Case {
+    const char* name;
+    const char* word;
+    const char* definition;
+    bool own;
+    const char* phonetic;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"the word alone", "hacker", "hacker\n n.\n\n text\n", true, "",
+       " n.\n\n text\n"},
+      {"with a pronunciation", "cat", "cat /k\xC3\xA6t/\nchat\n", true,
+       "k\xC3\xA6t", "chat\n"},
+      {"spelled with stress marks", "Bear",
+       "Bear \\Bear\\ (b[^a]r), v. t.\n   text\n", true, "b[^a]r",
+       ", v. t.\n   text\n"},
+      {"a pronunciation over two lines", "The",
+       "The \\The\\ ([th][=e], when\n   alone; 37), definite article.\n"
+       "   A word.\n",
+       true, "[th][=e], when alone; 37", ", definite article.\n   A word.\n"},
+      {"a list of names", "486dx",
+       "Intel 486\n486\n486DX\n\n   <processor> A range.\n", true, "",
+       "   <processor> A range.\n"},
+      {"another word's entry", "bear",
+       "All fours \\All fours\\ the legs.\n", false, "",
+       "All fours the legs.\n"},
+      {"no head line", "word", "just text\n", false, "", "just text\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string phonetic, rest;
+    EXPECT_EQ(SplitHeadLine(c.word, c.definition, &phonetic, &rest), c.own);
+    EXPECT_EQ(phonetic, c.phonetic);
+    EXPECT_EQ(rest, c.rest);
+  }
+}
+
+}  // namespace
+}  // namespace lexora::import

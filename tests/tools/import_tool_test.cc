@@ -1,0 +1,296 @@
+// lexora import as a user runs it: Debian's dictd databases and a
+// StarDict dictionary the test writes become dictionaries that lexora
+// check calls sound and that answer their head words with the first
+// words of their definitions; damaged sources are refused with a reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "import/definition_text.h"
+#include "import/dictd_reader.h"
+#include "import/gzip_data.h"
+#include "reader/file_bytes.h"
+#include "tests/import/stardict_files.h"
+#include "tests/util/run_tool.h"
+#include "tests/util/test_util.h"
+
+namespace lexora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunProgram;
+using test::RunResult;
+
+const char kDictdFolder[] = "/usr/share/dictd/";
+
+RunResult Lexora(const std::vector<std::string>& args,
+                 const std::string& input = std::string()) {
+  test::RunOptions options;
+  options.env = {{"LEXORA_CODEPAGE", "1252"}};
+  if (!input.empty()) options.input = input;
+  return RunProgram(LEXORA_TOOL_PATH, args, options);
+}
+
+// The value of a string key in one line of lexora lookup --json.
+std::string JsonString(const std::string& line, const std::string& key) {
+  const std::string start = "\"" + key + "\": \"";
+  size_t i = line.find(start);
+  if (i == std::string::npos) return "";
+  std::string out;
+  for (i += start.size(); i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      ++i;
+      if (line[i] == 'n') out.push_back('\n');
+      else if (line[i] == 'u') i += 4, out.push_back(' ');
+      else out.push_back(line[i]);
+    } else {
+      out.push_back(line[i]);
+    }
+  }
+  return out;
+}
+
+// Letters and digits only, A-Z lower-cased: texts compared whatever the
+// component made of their blanks and punctuation.
+std::string Letters(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c >= 'A' && c <= 'Z') out.push_back(static_cast<char>(c + 32));
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out.push_back(c);
+  }
+  return out;
+}
+
+// The first words of a definition's first sense, as a reader finds them:
+// the part of speech, forms and origins in brackets, and the number of
+// the sense left out.
+std::string FirstWords(const std::string& definition, size_t words) {
+  for (std::string p : import::Paragraphs(definition)) {
+    p.erase(0, std::min(p.size(), p.find_first_not_of(", ")));
+    unsigned char marker = 0;
+    size_t length = 0;
+    if (import::FindPartOfSpeech(p, &marker, &length)) p.erase(0, length);
+    if (!p.empty() && p[0] == '/' && p.find('/', 1) < 80) {
+      p.erase(0, p.find('/', 1) + 1);  // a pronunciation
+      p.erase(0, std::min(p.size(), p.find_first_not_of(", ")));
+      if (import::FindPartOfSpeech(p, &marker, &length)) p.erase(0, length);
+    }
+    const std::string whole = p;
+    while (true) {
+      p.erase(0, std::min(p.size(), p.find_first_not_of(' ')));
+      if (p.empty() || p[0] != '[') break;
+      size_t close = 0;
+      for (int depth = 0; close < p.size(); ++close) {
+        if (p[close] == '[') ++depth;
+        if (p[close] == ']' && --depth == 0) break;
+      }
+      if (close == p.size()) break;
+      p.erase(0, close + 1);
+    }
+    // In brackets but for punctuation, a reference: shown as it is; wholly
+    // in brackets: passed over.
+    if (!p.empty() && Letters(p).empty()) p = whole;
+    if (p.size() > 3 && p[0] >= '0' && p[0] <= '9' && p[1] == '.') p.erase(0, 2);
+    std::string out;
+    size_t taken = 0;
+    for (size_t i = 0; i < p.size() && taken < words;) {
+      while (i < p.size() && p[i] == ' ') ++i;
+      const size_t end = std::min(p.find(' ', i), p.size());
+      out += p.substr(i, end - i) + " ";
+      ++taken;
+      i = end;
+    }
+    if (!Letters(out).empty()) return out;
+  }
+  return "";
+}
+
+bool IsPlainAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+      return false;
+  return !s.empty() && s.front() != ' ' && s.back() != ' ';
+}
+
+class DebianDictionaryTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DebianDictionaryTest, ImportsSoundAndAnswersWithTheDefinition) {
+  const std::string name = GetParam();
+  const std::string index = kDictdFolder + name + ".index";
+  if (!fs::exists(index))
+    GTEST_SKIP() << index << " is not installed (scripts/setup.sh installs it)";
+  test::TempDir dir;
+  const std::string dic = dir.File(name + ".dic");
+  const RunResult imported = Lexora({"import", index, "-o", dic});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("entries: "), std::string::npos) << imported.out;
+  const RunResult checked = Lexora({"check", dic});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_NE(checked.out.find(": sound: "), std::string::npos) << checked.out;
+  const RunResult info = Lexora({"info", dic});
+  EXPECT_NE(info.out.find("title:"), std::string::npos) << info.out;
+
+  // The source as the reader gives it, for the words to ask and what
+  // their answers must begin with.
+  std::string indexBytes, gz, body, error;
+  ASSERT_TRUE(ReadWholeFile(index, &indexBytes, &error)) << error;
+  ASSERT_TRUE(ReadWholeFile(kDictdFolder + name + ".dict.dz", &gz, &error));
+  ASSERT_TRUE(import::InflateGzip(gz, size_t{1} << 30, &body, &error)) << error;
+  import::ImportedDictionary source;
+  ASSERT_TRUE(import::ReadDictd(indexBytes, body, &source, &error)) << error;
+  // Each plain head word with an entry of its own, and that entry's text.
+  std::vector<std::pair<std::string, std::string>> own;
+  std::vector<std::string> seen;
+  for (const import::ImportedEntry& e : source.entries) {
+    if (!e.ownEntry || !IsPlainAscii(e.word)) continue;
+    if (std::find(seen.end() - std::min<size_t>(seen.size(), 50), seen.end(),
+                  e.word) != seen.end())
+      continue;  // a later entry of the same word: its first one counts
+    seen.push_back(e.word);
+    own.emplace_back(e.word, e.definition);
+  }
+  ASSERT_GE(own.size(), 1000u);
+  std::mt19937 random(26);
+  std::shuffle(own.begin(), own.end(), random);
+  own.resize(1000);
+  std::string words;
+  for (const auto& [word, definition] : own) words += word + "\n";
+  const RunResult answers = Lexora({"lookup", "--json", "--flag", "1", "-d", dic},
+                                   words);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < answers.out.size();) {
+    const size_t end = answers.out.find('\n', start);
+    lines.push_back(answers.out.substr(start, end - start));
+    start = end == std::string::npos ? answers.out.size() : end + 1;
+  }
+  ASSERT_EQ(lines.size(), own.size()) << answers.err;
+  int wrong = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const std::string expected = FirstWords(own[i].second, 3);
+    const std::string explain = JsonString(lines[i], "explain") + " " +
+                                JsonString(lines[i], "extended");
+    const bool found = JsonString(lines[i], "match") == "exact";
+    if (found && Letters(explain).find(Letters(expected)) != std::string::npos)
+      continue;
+    if (++wrong <= 10)
+      ADD_FAILURE() << own[i].first << ": expected '" << expected
+                    << "' in\n" << lines[i];
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, DebianDictionaryTest,
+                         ::testing::Values("gcide", "jargon", "foldoc",
+                                           "freedict-eng-fra"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           std::replace(n.begin(), n.end(), '-', '_');
+                           return n;
+                         });
+
+TEST(ImportToolTest, AStarDictDictionaryOfOurOwn) {
+  test::TempDir dir;
+  const test::StarDictFiles f = test::WriteStarDict(
+      {{"apple", {{'t', "\xCB\x88\xC3\xA6pl"}, {'m', "n. a round fruit\nof a tree"}}},
+       {"bold", {{'g', "<b>adj.</b> brave &amp; daring \xE2\x80\x94 \xEF\xAC\x81rm"}}},
+       {"apple", {{'m', "v. to pick apples"}}}},
+      "",
+      {{"bookname", "Fruit and Words"},
+       {"website", "https://example.org/fruit"},
+       {"description", "Released into the public domain.<br>Made by a test."}});
+  test::WriteBytes(dir.File("fruit.ifo"), f.ifo);
+  test::WriteBytes(dir.File("fruit.idx"), f.idx);
+  test::WriteBytes(dir.File("fruit.dict.dz"), test::Gzip(f.dict));
+  const std::string dic = dir.File("fruit.dic");
+  const RunResult imported = Lexora({"import", dir.File("fruit.ifo"), "-o", dic});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("entries: 2 written from 3 in the source; 1 joined"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_NE(imported.out.find("\xEF\xAC\x81 -> fi"), std::string::npos)
+      << imported.out;
+  EXPECT_EQ(Lexora({"check", dic}).status, 0);
+  const RunResult apple = Lexora({"lookup", dic.empty() ? "" : "-d", dic, "apple", "bold"});
+  EXPECT_EQ(apple.out,
+            "apple  /'&pl/\n  n. a round fruit of a tree\n  v. to pick apples\n"
+            "bold\n  adj. brave & daring \xE2\x80\x94 firm\n")
+      << apple.out;
+  const RunResult info = Lexora({"info", dic});
+  EXPECT_NE(info.out.find("Fruit and Words"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Released into the public domain."), std::string::npos)
+      << info.out;
+  EXPECT_NE(info.out.find("https://example.org/fruit"), std::string::npos);
+}
+
+TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
+  test::TempDir dir;
+  const test::StarDictFiles f = test::WriteStarDict(
+      {{"apple", {{'m', "a fruit"}}}, {"pear", {{'m', "another fruit"}}}}, "m",
+      {{"bookname", "Fruit"}});
+  const std::string gz = test::Gzip(f.dict);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string source;
+    int status;
+    const char* reason;
+  };
+  std::string wrongCount = f.ifo;
+  wrongCount.replace(wrongCount.find("wordcount=2"), 11, "wordcount=5");
+  const std::string index = "apple\tA\tH\npear\tH\tN\n";
+  const std::string body = "a fruit\nanother fruit\n";
+  const Case cases[] = {
+      {"a .dict.dz that is not gzip",
+       {{"s.ifo", f.ifo}, {"s.idx", f.idx}, {"s.dict.dz", f.dict}},
+       "s.ifo", 1, "not gzip data"},
+      {"a cut .dict.dz",
+       {{"s.ifo", f.ifo}, {"s.idx", f.idx}, {"s.dict.dz", gz.substr(0, gz.size() - 9)}},
+       "s.ifo", 1, "cut short"},
+      {"a wrong word count",
+       {{"s.ifo", wrongCount}, {"s.idx", f.idx}, {"s.dict", f.dict}},
+       "s.ifo", 1, "wordcount=5, but the .idx holds 2"},
+      {"a cut .idx",
+       {{"s.ifo", f.ifo}, {"s.idx", f.idx.substr(0, f.idx.size() - 3)}, {"s.dict", f.dict}},
+       "s.ifo", 1, "idxfilesize"},
+      {"no body", {{"s.ifo", f.ifo}, {"s.idx", f.idx}}, "s.ifo", 2,
+       "cannot read the body"},
+      {"a dictd offset past the end",
+       {{"d.index", "apple\tA\tH\npear\tZZZ\tN\n"}, {"d.dict", body}}, "d.index",
+       1, "index line 2: the definition (offset"},
+      {"a cut dictd body",
+       {{"d.index", index}, {"d.dict", body.substr(0, 12)}}, "d.index", 1,
+       "past the end of the body"},
+      {"a cut index line", {{"d.index", "apple\tA"}, {"d.dict", body}},
+       "d.index", 1, "index line 1"},
+      {"neither kind", {{"d.txt", "words"}}, "d.txt", 2, "neither"},
+  };
+  // An output that is a file of the source is refused before anything is
+  // written.
+  test::WriteBytes(dir.File("d.index"), index);
+  test::WriteBytes(dir.File("d.dict"), body);
+  const RunResult same =
+      Lexora({"import", dir.File("d.index"), "-o", dir.File("d.dict")});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("is the source's body"), std::string::npos)
+      << same.err;
+  EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* n : {"s.ifo", "s.idx", "s.dict", "s.dict.dz", "d.index", "d.dict"})
+      fs::remove(dir.File(n));
+    for (const auto& [n, bytes] : c.files) test::WriteBytes(dir.File(n), bytes);
+    const std::string out = dir.File("out.dic");
+    test::WriteBytes(out, "kept");
+    const RunResult r = Lexora({"import", dir.File(c.source), "-o", out});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadBytes(out), "kept");
+  }
+}
+
+}  // namespace
+}  // namespace lexora

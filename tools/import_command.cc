@@ -1,0 +1,225 @@
+// lexora import: a dictd database or a StarDict dictionary made into a
+// Lexora dictionary.
+//
+//   lexora import [--codepage N] SOURCE -o OUT.dic
+//
+// SOURCE is a dictd index (NAME.index, with NAME.dict.dz or NAME.dict
+// beside it) or a StarDict .ifo (NAME.ifo, with NAME.idx and NAME.dict.dz
+// or NAME.dict). OUT.dic is written through a temporary file and a rename,
+// and what the source says about itself goes to OUT.about beside it.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "format/format.h"
+#include "import/about_file.h"
+#include "import/dictd_reader.h"
+#include "import/gzip_data.h"
+#include "import/lexora_entries.h"
+#include "import/stardict_reader.h"
+#include "reader/file_bytes.h"
+#include "tools/build_dump_options.h"
+#include "tools/check_options.h"
+#include "tools/commands.h"
+#include "writer/dict_writer.h"
+
+namespace lexora::tools {
+
+namespace {
+
+void PrintImportUsage(FILE* out) {
+  std::fprintf(
+      out,
+      "usage: lexora import [--codepage N] SOURCE -o OUT.dic\n"
+      "\n"
+      "Makes a Lexora dictionary of a dictd database or a StarDict\n"
+      "dictionary. SOURCE is a dictd index, NAME.index, with NAME.dict.dz\n"
+      "or NAME.dict beside it, or a StarDict NAME.ifo, with NAME.idx and\n"
+      "NAME.dict.dz or NAME.dict. StarDict entries of plain text (m),\n"
+      "Pango markup (g, the markup taken away) and pronunciations (t) are\n"
+      "read; a dictionary with other kinds of entries is refused.\n"
+      "\n"
+      "Texts are written in the code page: a character it lacks becomes its\n"
+      "plain equivalent where there is one (\" for curly quotes, - for\n"
+      "dashes, fi for the ligature) and '?' otherwise. Each entry's text is\n"
+      "its pronunciation, its part of speech where the source marks one\n"
+      "and the first words of its first sense; the whole definition goes\n"
+      "to its extended text as the format's room allows, shortest head\n"
+      "words first. Definitions of a head word given more than once are\n"
+      "joined; head words no look-up could find are left out. A report\n"
+      "says what was joined, left out, replaced and cut.\n"
+      "\n"
+      "The title, source and licence the dictionary states are written\n"
+      "to OUT.about beside OUT.dic; lexora info and lexora serve show them.\n"
+      "\n"
+      "options:\n"
+      "  -o OUT.dic     the file to write; it and OUT.about are replaced\n"
+      "                 only when the import succeeds\n"
+      "  --codepage N   the code page of the texts (default 1252)\n"
+      "  --help         show this text\n"
+      "\n"
+      "exit status: 0 written, 1 the source is damaged or cannot be\n"
+      "stored, or the output cannot be written, 2 usage error or an\n"
+      "unreadable source.\n");
+}
+
+const OptionSpec kImportOptions[] = {kLongHelpOption, kOutputOption,
+                                     kCodePageOption};
+const Command kImport = {"import", kImportOptions, PrintImportUsage};
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() &&
+         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Reads a whole regular file of at most max bytes. False with the reason.
+bool ReadLimited(const std::string& path, uint64_t max, std::string* bytes,
+                 std::string* error) {
+  uint64_t size = 0;
+  std::FILE* f = OpenRegularFile(path, &size, error);
+  if (f == nullptr) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
+  if (size > max) {
+    *error = "it is " + std::to_string(size) + " bytes long; at most " +
+             std::to_string(max) + " are read";
+    return false;
+  }
+  bytes->assign(static_cast<size_t>(size), '\0');
+  if (std::fread(bytes->data(), 1, bytes->size(), f) != bytes->size()) {
+    *error = "it cannot be read to its end";
+    return false;
+  }
+  return true;
+}
+
+// The body beside a source: BASE.dict.dz, else BASE.dict, inflated.
+// Returns 0 when read, else the exit status after telling why.
+int ReadBody(const std::string& base, std::string* body) {
+  std::string error, raw;
+  std::string path = base + ".dict.dz";
+  if (!ReadLimited(path, import::kMaxBodyBytes, &raw, &error)) {
+    std::string plainError;
+    if (ReadLimited(base + ".dict", import::kMaxBodyBytes, body, &plainError))
+      return kExitOk;
+    std::fprintf(stderr,
+                 "lexora import: cannot read the body '%s' (%s) or '%s' "
+                 "(%s)\n",
+                 path.c_str(), error.c_str(), (base + ".dict").c_str(),
+                 plainError.c_str());
+    return kExitUsage;
+  }
+  if (!import::InflateGzip(raw, import::kMaxBodyBytes, body, &error)) {
+    std::fprintf(stderr, "lexora import: '%s': %s\n", path.c_str(),
+                 error.c_str());
+    return kExitSome;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunImport(int argc, char** argv) {
+  InOutArgs args;
+  const int status =
+      ParseInOutArgs(kImport, "no source given (NAME.index or NAME.ifo)", argc,
+                     argv, &args);
+  if (status >= 0) return status;
+  if (!args.output)
+    return UsageError(kImport, "no output file given (-o OUT.dic)");
+  const std::string source = args.input;
+  const unsigned cp = args.codePage ? args.codePage : 1252;
+
+  import::ImportedDictionary dict;
+  std::string error, sourceError;
+  bool read = false;
+  if (EndsWith(source, ".index")) {
+    const std::string base = source.substr(0, source.size() - 6);
+    std::string index, body;
+    if (!ReadLimited(source, import::kMaxIndexBytes, &index, &error)) {
+      std::fprintf(stderr, "lexora import: cannot read '%s': %s\n",
+                   source.c_str(), error.c_str());
+      return kExitUsage;
+    }
+    if (const int s = ReadBody(base, &body); s != kExitOk) return s;
+    read = import::ReadDictd(index, body, &dict, &sourceError);
+  } else if (EndsWith(source, ".ifo")) {
+    const std::string base = source.substr(0, source.size() - 4);
+    std::string ifo, idx, body;
+    for (auto [path, max, bytes] :
+         {std::tuple{source, import::kMaxIfoBytes, &ifo},
+          std::tuple{base + ".idx", import::kMaxIndexBytes, &idx}}) {
+      if (!ReadLimited(path, max, bytes, &error)) {
+        std::fprintf(stderr, "lexora import: cannot read '%s': %s\n",
+                     path.c_str(), error.c_str());
+        return kExitUsage;
+      }
+    }
+    if (const int s = ReadBody(base, &body); s != kExitOk) return s;
+    read = import::ReadStarDict(ifo, idx, body, &dict, &sourceError);
+  } else {
+    return UsageError(kImport, "the source '" + source +
+                                   "' is neither a dictd index (.index) nor "
+                                   "a StarDict .ifo");
+  }
+  if (!read) {
+    std::fprintf(stderr, "lexora import: '%s' is refused: %s\n",
+                 source.c_str(), sourceError.c_str());
+    return kExitSome;
+  }
+  // Neither output may be a file of the source.
+  const std::string base = source.substr(0, source.rfind('.'));
+  const std::string aboutPath = import::AboutPath(args.output);
+  const std::pair<std::string, const char*> sourceFiles[] = {
+      {source, "source"},
+      {base + ".idx", "source's index"},
+      {base + ".dict", "source's body"},
+      {base + ".dict.dz", "source's body"}};
+  for (const auto& [file, what] : sourceFiles) {
+    if (OutputIsInput("import", file.c_str(), args.output, what) ||
+        OutputIsInput("import", file.c_str(), aboutPath.c_str(), what))
+      return kExitUsage;
+  }
+
+  std::vector<WriterEntry> entries;
+  import::ImportReport report;
+  if (!import::MakeLexoraEntries(dict, cp, &entries, &report, &error)) {
+    std::fprintf(stderr, "lexora import: '%s': %s\n", source.c_str(),
+                 error.c_str());
+    return kExitSome;
+  }
+  WriterOptions options;
+  options.kind = DICT_KIND_LETTER_SECTIONS;
+  options.codePage = static_cast<uint16_t>(cp);
+  std::string bytes;
+  WriterError writeError;
+  if (!WriteDictionary(entries, options, &bytes, &writeError)) {
+    const std::string who =
+        writeError.entry >= 0 &&
+                static_cast<size_t>(writeError.entry) < entries.size()
+            ? "'" + ShowWord(cp, entries[writeError.entry].headWord) + "': "
+            : std::string();
+    std::fprintf(stderr, "lexora import: cannot store the dictionary: %s%s\n",
+                 who.c_str(), writeError.message.c_str());
+    return kExitSome;
+  }
+  import::About about;
+  about.title = dict.title.empty() ? source : dict.title;
+  about.source = dict.source;
+  about.licence = dict.licence;
+  about.importedFrom = source;
+  about.description = dict.about;
+  if (!WriteOutput("import", args.output, bytes)) return kExitSome;
+  std::string aboutError;
+  if (!WriteFileAtomically(aboutPath, import::FormatAbout(about), &aboutError)) {
+    std::fprintf(stderr, "lexora import: %s\n", aboutError.c_str());
+    return kExitSome;
+  }
+  std::printf("%s: '%s' imported, %zu bytes; about it: %s\n%s", args.output,
+              about.title.c_str(), bytes.size(), aboutPath.c_str(),
+              import::DescribeReport(report).c_str());
+  return kExitOk;
+}
+
+}  // namespace lexora::tools
