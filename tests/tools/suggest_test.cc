@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "component/lexicon.h"
 #include "component/phonetic_key.h"
 #include "component/suggest_companion.h"
 #include "platform/text.h"
@@ -380,6 +381,53 @@ TEST(SuggestCompanion, AWordFrequencyListTellsHowCommonWordsAre) {
   };
   EXPECT_EQ(first(plain, "releive"), "relieve");
   EXPECT_EQ(first(listed, "releive"), "receive");
+}
+
+// A lexicon's suggestions come from the dictionary's companion file when
+// one belongs to it (here one made with a word-frequency list, which puts
+// receive before relieve for releive), else from the dictionary itself,
+// with one note for a file it cannot use; lexicons on one file may share
+// one index.
+TEST(SuggestCompanion, ALexiconReadsTheCompanionFile) {
+  test::TempDir dir;
+  const std::string path = dir.File("small.dic");
+  WriteSmallDictionary(path);
+  const WordFrequencies boost = {{"receive", 1e9}};
+  std::string error;
+  ASSERT_TRUE(WriteSuggestionCompanion(path, &boost, &error)) << error;
+  std::vector<std::string> notes;
+  auto firstOf = [&notes](Lexicon& lexicon, const std::string& word) {
+    std::vector<std::string> got;
+    std::string why;
+    EXPECT_TRUE(lexicon.Suggest(word, 1, &got, &why)) << why;
+    return got.empty() ? std::string() : got[0];
+  };
+  Lexicon withFile;
+  withFile.SetSuggestionsNote(
+      [&notes](const std::string& note) { notes.push_back(note); });
+  ASSERT_EQ(withFile.Open(path, &error), Lexicon::OpenStatus::kOpened);
+  EXPECT_EQ(firstOf(withFile, "releive"), "receive");
+  EXPECT_EQ(withFile.LookUp("releive", 0, 1).suggestions,
+            std::vector<std::string>{"receive"});
+  EXPECT_TRUE(notes.empty());
+
+  // The index one lexicon read, shared: the same answers, no reading.
+  Lexicon sharing;
+  ASSERT_EQ(sharing.Open(path, &error), Lexicon::OpenStatus::kOpened);
+  ASSERT_NE(withFile.SharedSuggestions(), nullptr);
+  sharing.UseSuggestions(withFile.SharedSuggestions());
+  EXPECT_EQ(firstOf(sharing, "releive"), "receive");
+  EXPECT_EQ(sharing.SharedSuggestions(), withFile.SharedSuggestions());
+
+  test::WriteBytes(SuggestionCompanionPath(path), "not suggestion data");
+  Lexicon damaged;
+  damaged.SetSuggestionsNote(
+      [&notes](const std::string& note) { notes.push_back(note); });
+  ASSERT_EQ(damaged.Open(path, &error), Lexicon::OpenStatus::kOpened);
+  EXPECT_EQ(firstOf(damaged, "releive"), "relieve");
+  EXPECT_EQ(firstOf(damaged, "releive"), "relieve");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(SuggestionCompanionPath(path)), std::string::npos);
 }
 
 // Every kind of companion file that must not be used: each is ignored
