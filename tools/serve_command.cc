@@ -220,44 +220,46 @@ struct Database {
   // The head words for MATCH, shared by every connection: the
   // dictionary's suggestion data, from its companion file at the start, or
   // where there is none made from the dictionary when a command first
-  // needs it; and every head word folded as the exact and prefix
-  // strategies compare them, with the head word, sorted. Null index: none
-  // could be read.
+  // needs it (null: none could be read); and, made from it when a
+  // strategy that walks them first needs them, every head word folded as
+  // the exact and prefix strategies compare them, with the head word,
+  // sorted.
   struct Suggestions {
-    std::once_flag made;
+    std::once_flag made, listed;
     std::shared_ptr<const SuggestionIndex> index;
     std::vector<std::pair<std::string, std::string>> folded;
   };
   std::shared_ptr<Suggestions> suggestions = std::make_shared<Suggestions>();
-  const Suggestions& Made() const {
+  const SuggestionIndex* Index() const {
     std::call_once(suggestions->made, [this] {
-      if (suggestions->index == nullptr) {
-        std::string error;
-        suggestions->index =
-            SuggestionIndex::FromDictionary(enginePath, &error);
-        // A dictionary the reader cannot take whole still defines words;
-        // its head words are not listed.
-        if (suggestions->index == nullptr) {
-          std::fprintf(
-              stderr,
-              "lexora serve: '%s': the head words cannot be read (%s): "
-              "MATCH exact, prefix and lev find nothing in it\n",
-              shownPath.c_str(), error.c_str());
-          return;
-        }
-      }
+      if (suggestions->index != nullptr) return;
+      std::string error;
+      suggestions->index = SuggestionIndex::FromDictionary(enginePath, &error);
+      // A dictionary the reader cannot take whole still defines words;
+      // its head words are not listed.
+      if (suggestions->index == nullptr)
+        std::fprintf(stderr,
+                     "lexora serve: '%s': the head words cannot be read (%s): "
+                     "MATCH exact, prefix and lev find nothing in it\n",
+                     shownPath.c_str(), error.c_str());
+    });
+    return suggestions->index.get();
+  }
+  const std::vector<std::pair<std::string, std::string>>& Folded() const {
+    const SuggestionIndex* index = Index();
+    std::call_once(suggestions->listed, [this, index] {
+      if (index == nullptr) return;
       // Every head word, in the order of its folded form.
-      std::vector<std::string> heads = suggestions->index->Matching(
-          "", true, suggestions->index->headWords());
+      std::vector<std::string> heads =
+          index->Matching("", true, index->headWords());
       auto& folded = suggestions->folded;
       folded.reserve(heads.size());
       for (std::string& h : heads)
         folded.emplace_back(FoldForSuggestion(h), std::move(h));
       std::sort(folded.begin(), folded.end());
     });
-    return *suggestions;
+    return suggestions->folded;
   }
-  const SuggestionIndex* Index() const { return Made().index.get(); }
   size_t HeadWords() const {
     const SuggestionIndex* index = Index();
     return index == nullptr ? 0 : index->headWords();
@@ -350,7 +352,7 @@ class ConnectionBackend : public dict::Backend {
         break;
       }
       default:  // the strategies that walk the head words
-        out = MatchHeadWords(strategy, d.Made().folded, word,
+        out = MatchHeadWords(strategy, d.Folded(), word,
                              FoldForSuggestion(word), limit);
         break;
     }
