@@ -1,5 +1,7 @@
-// Whole processes: a one-word `lexora lookup` and a 10,000-word `lexora
-// lookup --json` against sdcv on a StarDict copy of the same WordNet data.
+// Whole processes: a one-word `lexora lookup` (a word found, and a
+// misspelling that is not, which is answered with suggestions) and a
+// 10,000-word `lexora lookup --json` against sdcv on a StarDict copy of the
+// same WordNet data.
 // Each is run once before it is timed, so that both start from warm
 // caches (sdcv writes an index cache next to the dictionary on its first
 // run).
@@ -16,9 +18,12 @@ namespace lexora::bench {
 namespace {
 
 enum class Tool { kLexora, kSdcv };
-enum class Job { kOneWord, kBatch };
+enum class Job { kOneWord, kOneMiss, kBatch };
 
 constexpr const char* kOneWord = "running";
+// A misspelling neither holds: sdcv falls back on its fuzzy search,
+// lexora lookup suggests.
+constexpr const char* kOneMiss = "recieve";
 
 std::vector<std::string> Command(Tool tool, Job job) {
   const Paths& p = SuitePaths();
@@ -26,6 +31,8 @@ std::vector<std::string> Command(Tool tool, Job job) {
     std::vector<std::string> argv = {p.lexora, "lookup", "--dict", p.dict};
     if (job == Job::kOneWord) {
       argv.push_back(kOneWord);
+    } else if (job == Job::kOneMiss) {
+      argv.push_back(kOneMiss);
     } else {
       argv.push_back("--json");
     }
@@ -34,9 +41,9 @@ std::vector<std::string> Command(Tool tool, Job job) {
   // -x: only the copy in the data folder; without -n sdcv reads its words
   // from standard input.
   std::vector<std::string> argv = {p.sdcv, "-x", "--data-dir", p.stardict};
-  if (job == Job::kOneWord) {
+  if (job != Job::kBatch) {
     argv.push_back("-n");
-    argv.push_back(kOneWord);
+    argv.push_back(job == Job::kOneWord ? kOneWord : kOneMiss);
   }
   return argv;
 }
@@ -69,6 +76,10 @@ BENCHMARK_CAPTURE(BM_Process, lexora_one_word, Tool::kLexora, Job::kOneWord)
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Process, sdcv_one_word, Tool::kSdcv, Job::kOneWord)
     ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Process, lexora_one_miss, Tool::kLexora, Job::kOneMiss)
+    ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Process, sdcv_one_miss, Tool::kSdcv, Job::kOneMiss)
+    ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Process, lexora_batch, Tool::kLexora, Job::kBatch)
     ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Process, sdcv_batch, Tool::kSdcv, Job::kBatch)

@@ -8,6 +8,11 @@
 // its own sending a request once the answer to the last one is read; wall
 // time from the first request to the last answer.
 //
+// BM_ServeStart: a fresh lexora serve on the default dictionary, from its
+// start until it writes "listening", and the memory it holds (RSS) once it
+// listens and serves nobody, beside the memory of a fresh dictd serving
+// WordNet once it answers.
+//
 // BM_Lev: the lev strategy on the 1,000 one-edit misspellings of
 // misspellings-1000.txt, one connection, one MATCH at a time: how often
 // the intended word is the first match and among the first five, and the
@@ -200,6 +205,7 @@ class LexoraServer {
     const Paths& p = SuitePaths();
     int out[2];
     if (pipe(out) != 0) return;
+    const auto start = Clock::now();
     pid_ = fork();
     if (pid_ == 0) {
       dup2(out[1], 1);
@@ -219,6 +225,7 @@ class LexoraServer {
     char c;
     while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1)
       line.push_back(c);
+    startSeconds_ = std::chrono::duration<double>(Clock::now() - start).count();
     close(out[0]);
     const size_t colon = line.rfind(':');
     if (line.rfind("listening on ", 0) == 0 && colon != std::string::npos)
@@ -232,11 +239,26 @@ class LexoraServer {
   }
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
+  // From the fork to the line "listening", in seconds.
+  double startSeconds() const { return startSeconds_; }
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  double startSeconds_ = 0;
 };
+
+// The resident memory of process pid, in KiB; 0 when it cannot be read.
+long ResidentKib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmRSS: %ld kB", &kib) == 1) break;
+  std::fclose(f);
+  return kib;
+}
 
 // Debian's dictd serving WordNet, started and stopped by
 // scripts/dictd-wordnet.sh in a folder of its own.
@@ -262,11 +284,44 @@ class Dictd {
     std::filesystem::remove_all(dir_, ignored);
   }
   int port() const { return port_; }
+  // Its process, from the id file its script keeps; 0 when unknown.
+  pid_t pid() const {
+    FILE* f = std::fopen((dir_ + "/dictd.pid").c_str(), "r");
+    if (f == nullptr) return 0;
+    int pid = 0;
+    if (std::fscanf(f, "%d", &pid) != 1) pid = 0;
+    std::fclose(f);
+    return pid;
+  }
 
  private:
   std::string dir_;
   int port_ = 0;
 };
+
+// How long the idle server is left before its memory is read: what it
+// does once it listens is done by then.
+constexpr auto kSettle = std::chrono::milliseconds(300);
+
+void BM_ServeStart(benchmark::State& state) {
+  long lexoraKib = 0;
+  for (auto _ : state) {
+    LexoraServer server({});
+    if (server.port() == 0) {
+      state.SkipWithError("lexora serve could not be started");
+      return;
+    }
+    state.SetIterationTime(server.startSeconds());
+    std::this_thread::sleep_for(kSettle);
+    lexoraKib = std::max(lexoraKib, ResidentKib(server.pid()));
+  }
+  state.counters["idle_kib"] = static_cast<double>(lexoraKib);
+  Dictd dictd;
+  std::this_thread::sleep_for(kSettle);
+  if (dictd.port() != 0 && dictd.pid() > 0)
+    state.counters["dictd_idle_kib"] = static_cast<double>(ResidentKib(dictd.pid()));
+}
+BENCHMARK(BM_ServeStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 enum class Server { kLexora, kDictd };
 
@@ -346,15 +401,6 @@ BENCHMARK_CAPTURE(BM_Serve, dictd, Server::kDictd)
     ->ArgName("clients")->Arg(1)->Arg(8)->Arg(64)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The resident memory of process pid in KiB, or NaN.
-double ResidentKib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
-  return std::nan("");
-}
-
 void BM_ServeBursts(benchmark::State& state) {
   constexpr int kBursts = 30;
   constexpr int kConnections = 1000;
@@ -386,7 +432,7 @@ void BM_ServeBursts(benchmark::State& state) {
       }
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    idle = ResidentKib(server.pid());
+    idle = static_cast<double>(ResidentKib(server.pid()));
     peak = idle;
     const auto start = Clock::now();
     for (int b = 0; b < kBursts; ++b) {
@@ -407,13 +453,13 @@ void BM_ServeBursts(benchmark::State& state) {
         }
         burst.push_back(std::move(conn));
       }
-      peak = std::max(peak, ResidentKib(server.pid()));
+      peak = std::max(peak, static_cast<double>(ResidentKib(server.pid())));
     }
     state.SetIterationTime(
         std::chrono::duration<double>(Clock::now() - start).count());
     // The server looks for the end of a burst once a second.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    after = ResidentKib(server.pid());
+    after = static_cast<double>(ResidentKib(server.pid()));
   }
   state.counters["bursts"] = kBursts;
   state.counters["connections"] = kConnections;

@@ -1,19 +1,24 @@
 // Suggestions for a batch of misses against sdcv's fuzzy look-up, on the
-// 1,000 one-edit misspellings of bench/words/misspellings-1000.txt
+// 1,000 one-edit misspellings of bench/words/misspellings-1000.txt and on
+// the realistic misspellings of bench/words/realistic-misspellings.txt
 // ("typed<TAB>meant" a line): time per miss, and how often the word meant
 // comes first (or among the first five).
 //
-// In process, the dictionary is read and indexed as lexora lookup does it
-// at its first miss, then each miss is one query: the figure per miss
-// includes the index, spread over the batch. As whole processes, `lexora
-// suggest` is given every miss at once, and so is `sdcv -n -j`, each miss
-// with a leading '/' (sdcv's fuzzy search).
+// In process, the suggestion data is opened as lexora lookup opens it at
+// its first miss (the dictionary's companion file), then each miss is one
+// query: the figure per miss includes the opening, spread over the batch;
+// BM_SuggestBatchFromTheDictionary makes the data from the dictionary
+// instead, as where there is no companion file. As whole processes,
+// `lexora suggest` is given every miss at once, and so is `sdcv -n -j`,
+// each miss with a leading '/' (sdcv's fuzzy search).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_files.h"
+#include "component/suggest_companion.h"
 #include "bench/suite.h"
 #include "component/suggest.h"
 
@@ -24,17 +29,26 @@ struct Misspelling {
   std::string typed, meant;
 };
 
-const std::vector<Misspelling>& Misspellings() {
-  static const std::vector<Misspelling> list = [] {
-    std::vector<Misspelling> out;
-    for (const std::string& line : WordList("misspellings-1000.txt")) {
+enum class Set { kOneEdit, kRealistic };
+
+const char* FileOf(Set set) {
+  return set == Set::kOneEdit ? "misspellings-1000.txt"
+                              : "realistic-misspellings.txt";
+}
+
+const std::vector<Misspelling>& Misspellings(Set set = Set::kOneEdit) {
+  static std::vector<Misspelling> lists[2];
+  static bool read[2] = {false, false};
+  const int i = set == Set::kOneEdit ? 0 : 1;
+  if (!read[i]) {
+    read[i] = true;
+    for (const std::string& line : WordList(FileOf(set))) {
       const size_t tab = line.find('\t');
       if (tab != std::string::npos)
-        out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        lists[i].push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
-    return out;
-  }();
-  return list;
+  }
+  return lists[i];
 }
 
 bool SameButCase(const std::string& a, const std::string& b) {
@@ -51,8 +65,9 @@ bool SameButCase(const std::string& a, const std::string& b) {
 // among the first five, and among all (lexora suggest gives five, sdcv up
 // to ten); answers[i] are the answers for miss i, best first.
 void Shares(benchmark::State& state,
-            const std::vector<std::vector<std::string>>& answers) {
-  const std::vector<Misspelling>& misses = Misspellings();
+            const std::vector<std::vector<std::string>>& answers,
+            Set set = Set::kOneEdit) {
+  const std::vector<Misspelling>& misses = Misspellings(set);
   int first = 0, five = 0, any = 0;
   for (size_t i = 0; i < misses.size() && i < answers.size(); ++i) {
     for (size_t k = 0; k < answers[i].size(); ++k) {
@@ -116,7 +131,7 @@ std::vector<std::vector<std::string>> SdcvAnswers(const std::string& out) {
   return answers;
 }
 
-void BM_SuggestBatch(benchmark::State& state) {
+void BM_SuggestBatch(benchmark::State& state, bool fromTheDictionary) {
   const std::vector<Misspelling>& misses = Misspellings();
   if (misses.empty()) {
     state.SkipWithError("no misspellings to look up");
@@ -124,41 +139,51 @@ void BM_SuggestBatch(benchmark::State& state) {
   }
   std::vector<std::vector<std::string>> answers;
   for (auto _ : state) {
-    std::vector<tools::SuggestionIndex::HeadWord> words;
-    std::string error;
-    if (!tools::ReadHeadWordsForSuggestions(SuitePaths().dict, &words, &error)) {
-      state.SkipWithError(error.c_str());
+    std::unique_ptr<tools::SuggestionIndex> index;
+    std::string note, error;
+    if (fromTheDictionary) {
+      std::string data;
+      if (tools::MakeSuggestionData(SuitePaths().dict, nullptr, &data, &error))
+        index = tools::SuggestionIndex::Over(
+            SuggestionData::FromBytes(std::move(data), nullptr, &error));
+    } else {
+      index = tools::SuggestionIndex::ForDictionary(SuitePaths().dict, &note);
+    }
+    if (index == nullptr || !note.empty()) {
+      state.SkipWithError(("cannot read the suggestion data: " + note + error).c_str());
       return;
     }
-    const tools::SuggestionIndex index(std::move(words));
     answers.clear();
-    for (const Misspelling& m : misses) answers.push_back(index.Suggest(m.typed, 5));
+    for (const Misspelling& m : misses) answers.push_back(index->Suggest(m.typed, 5));
     benchmark::DoNotOptimize(answers.data());
   }
   Shares(state, answers);
 }
-BENCHMARK(BM_SuggestBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_SuggestBatch, companion, false)
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_SuggestBatch, from_the_dictionary, true)
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 enum class Tool { kLexora, kSdcv };
 
-std::vector<std::string> SuggestCommand(Tool tool) {
+std::vector<std::string> SuggestCommand(Tool tool, Set set) {
   const Paths& p = SuitePaths();
   std::vector<std::string> argv;
   if (tool == Tool::kLexora)
     argv = {p.lexora, "suggest", "--dict", p.dict};
   else
     argv = {p.sdcv, "-n", "-j", "-x", "--data-dir", p.stardict};
-  for (const Misspelling& m : Misspellings())
+  for (const Misspelling& m : Misspellings(set))
     argv.push_back(tool == Tool::kLexora ? m.typed : "/" + m.typed);
   return argv;
 }
 
-void BM_SuggestProcess(benchmark::State& state, Tool tool) {
-  if (Misspellings().empty()) {
+void BM_SuggestProcess(benchmark::State& state, Tool tool, Set set) {
+  if (Misspellings(set).empty()) {
     state.SkipWithError("no misspellings to look up");
     return;
   }
-  const std::vector<std::string> argv = SuggestCommand(tool);
+  const std::vector<std::string> argv = SuggestCommand(tool, set);
   // The answers, from a run that also warms the caches (sdcv writes an
   // index cache next to the dictionary on its first run).
   int status = -1;
@@ -175,11 +200,15 @@ void BM_SuggestProcess(benchmark::State& state, Tool tool) {
     }
     state.SetIterationTime(run.seconds);
   }
-  Shares(state, tool == Tool::kLexora ? OurAnswers(out) : SdcvAnswers(out));
+  Shares(state, tool == Tool::kLexora ? OurAnswers(out) : SdcvAnswers(out), set);
 }
-BENCHMARK_CAPTURE(BM_SuggestProcess, lexora, Tool::kLexora)
+BENCHMARK_CAPTURE(BM_SuggestProcess, lexora, Tool::kLexora, Set::kOneEdit)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SuggestProcess, sdcv, Tool::kSdcv)
+BENCHMARK_CAPTURE(BM_SuggestProcess, sdcv, Tool::kSdcv, Set::kOneEdit)
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SuggestProcess, realistic_lexora, Tool::kLexora, Set::kRealistic)
+    ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SuggestProcess, realistic_sdcv, Tool::kSdcv, Set::kRealistic)
     ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -208,8 +208,16 @@ void HostRows(Table& t, const CollectingReporter& r, const std::string& dict) {
 
 std::string Percent(double v) { return Number(v, "%.1f%%"); }
 
+// A share row: ours against a lower bound (percent).
+void ShareRow(Table& t, const std::string& what, double ours, double theirs,
+              double bound) {
+  t.Plain(what, Percent(ours), Percent(theirs), "", Number(bound, ">= %.0f%%"),
+          std::isnan(ours) ? "n/a" : ours >= bound ? "met" : "NOT met");
+}
+
 void SuggestionRows(Table& t, const CollectingReporter& r) {
-  const auto* inProcess = r.Find("BM_SuggestBatch");
+  const auto* inProcess = r.Find("BM_SuggestBatch/companion");
+  const auto* fromDict = r.Find("BM_SuggestBatch/from_the_dictionary");
   const auto* ours = r.Find("BM_SuggestProcess/lexora");
   const auto* sdcv = r.Find("BM_SuggestProcess/sdcv");
   if (inProcess == nullptr && ours == nullptr && sdcv == nullptr) return;
@@ -223,27 +231,40 @@ void SuggestionRows(Table& t, const CollectingReporter& r) {
   };
   if (inProcess != nullptr) {
     const double a = perMiss(inProcess);
-    t.Plain("in process: read + index the dictionary, then each miss (CPU time per miss)",
+    t.Plain("in process: open the suggestion data, then each miss (CPU time per miss)",
             Time(a), Time(sdcvMiss), Number(a / sdcvMiss, "%.3fx"), "< 1 ms", goal(a));
+  }
+  if (fromDict != nullptr) {
+    const double a = perMiss(fromDict);
+    t.Plain("the same, the data made from the dictionary (no companion file)",
+            Time(a), Time(sdcvMiss), Number(a / sdcvMiss, "%.3fx"), "", "");
   }
   if (ours != nullptr || sdcv != nullptr) {
     const double a = perMiss(ours);
     t.Plain("`lexora suggest MISS...` vs `sdcv -n -j /MISS...`: wall time per miss",
             Time(a), Time(sdcvMiss), Number(a / sdcvMiss, "%.3fx"), "< 1 ms", goal(a));
     const auto* answers = ours != nullptr ? ours : inProcess;
-    t.Plain("the word meant is the first answer", Percent(Counter(answers, "first_pct")),
-            Percent(Counter(sdcv, "first_pct")), "", ">= 85%",
-            std::isnan(Counter(answers, "first_pct")) ? "n/a"
-            : Counter(answers, "first_pct") >= 85  ? "met"
-                                                   : "NOT met");
-    t.Plain("the word meant is among the first five", Percent(Counter(answers, "top5_pct")),
-            Percent(Counter(sdcv, "top5_pct")), "", ">= 98%",
-            std::isnan(Counter(answers, "top5_pct")) ? "n/a"
-            : Counter(answers, "top5_pct") >= 98   ? "met"
-                                                   : "NOT met");
+    ShareRow(t, "the word meant is the first answer", Counter(answers, "first_pct"),
+             Counter(sdcv, "first_pct"), 90);
+    ShareRow(t, "the word meant is among the first five", Counter(answers, "top5_pct"),
+             Counter(sdcv, "top5_pct"), 99);
     t.Plain("the word meant is among all the answers (ours: five, sdcv: up to ten)",
             Percent(Counter(answers, "any_pct")), Percent(Counter(sdcv, "any_pct")), "",
             "", "");
+  }
+  const auto* real = r.Find("BM_SuggestProcess/realistic_lexora");
+  const auto* realSdcv = r.Find("BM_SuggestProcess/realistic_sdcv");
+  if (real != nullptr || realSdcv != nullptr) {
+    const double n = Counter(real != nullptr ? real : realSdcv, "misses");
+    t.Section("suggestions for " + Number(n, "%.0f") +
+              " realistic misspellings (codespell's list, phonetic respellings)");
+    const double a = perMiss(real), b = perMiss(realSdcv);
+    t.Plain("`lexora suggest MISS...` vs `sdcv -n -j /MISS...`: wall time per miss",
+            Time(a), Time(b), Number(a / b, "%.3fx"), "< 1 ms", goal(a));
+    ShareRow(t, "the word meant is the first answer", Counter(real, "first_pct"),
+             Counter(realSdcv, "first_pct"), 85);
+    ShareRow(t, "the word meant is among the first five", Counter(real, "top5_pct"),
+             Counter(realSdcv, "top5_pct"), 95);
   }
 }
 
@@ -309,6 +330,20 @@ void PrintTable(const CollectingReporter& r, bool memory) {
               "<= +2 MiB",
               std::isnan(pa - pb) ? "n/a" : pa - pb <= 2048 ? "met" : "NOT met");
     }
+    const auto* miss = r.Find("BM_Process/lexora_one_miss");
+    const auto* sdcvMiss = r.Find("BM_Process/sdcv_one_miss");
+    if (miss != nullptr) {
+      const double a = NanosPerOp(miss), hit = NanosPerOp(ours);
+      t.Ratio("`lexora lookup recieve` (a miss, suggestions) vs `lexora lookup running`: wall time",
+              Time(a), Time(hit), a / hit, 1.5);
+      const double b = NanosPerOp(sdcvMiss);
+      t.Ratio("`lexora lookup recieve` vs `sdcv -n recieve` (its fuzzy fallback): wall time",
+              Time(a), Time(b), a / b, 1);
+      const double pa = Counter(miss, "peak_kib"), ph = Counter(ours, "peak_kib");
+      t.Plain("the miss's peak memory vs the hit's", MiB(pa), MiB(ph),
+              Number((pa - ph) / 1024, "%+.1f MiB"), "<= +8 MiB",
+              std::isnan(pa - ph) ? "n/a" : pa - ph <= 8192 ? "met" : "NOT met");
+    }
     const auto* ob = r.Find("BM_Process/lexora_batch");
     const auto* sb = r.Find("BM_Process/sdcv_batch");
     if (ob != nullptr || sb != nullptr) {
@@ -336,6 +371,18 @@ void PrintTable(const CollectingReporter& r, bool memory) {
     t.Ratio(std::to_string(n) + (n == 1 ? " client, " : " clients, ") +
                 Number(requests, "%.0f") + " DEFINE requests: requests/s",
             Number(a, "%.0f/s"), Number(b, "%.0f/s"), a / b, 0);
+  }
+  {
+    const auto* start = r.Find("BM_ServeStart");
+    if (start != nullptr) {
+      const double a = NanosPerOp(start);
+      t.Plain("`lexora serve` from its start to \"listening\"", Time(a), "", "",
+              "<= 100 ms", std::isnan(a) ? "n/a" : a <= 100e6 ? "met" : "NOT met");
+      const double idle = Counter(start, "idle_kib");
+      const double dictd = Counter(start, "dictd_idle_kib");
+      t.Ratio("idle memory (RSS) once listening, vs dictd serving WordNet", MiB(idle),
+              MiB(dictd), idle / dictd, 2);
+    }
   }
   {
     const auto* ours = r.Find("BM_Lev/lexora");

@@ -121,16 +121,28 @@ LexiconAnswer Lexicon::Unasked() {
 bool Lexicon::PrepareSuggestions(std::string* error) {
   if (!suggestionsTried_) {
     suggestionsTried_ = true;
-    std::vector<tools::SuggestionIndex::HeadWord> words;
     if (!open_) {
       suggestionsError_ = "no dictionary is open";
-    } else if (tools::ReadHeadWordsForSuggestions(enginePath_, &words,
-                                                  &suggestionsError_)) {
-      suggestions_ = std::make_unique<tools::SuggestionIndex>(std::move(words));
+    } else {
+      // The companion file when it belongs to the file; else the same data
+      // made in memory, so that the suggestions are the same either way.
+      std::string note;
+      suggestions_ = tools::SuggestionIndex::FromCompanion(enginePath_, &note);
+      if (!note.empty() && note_) note_(note);
+      if (suggestions_ == nullptr)
+        suggestions_ = tools::SuggestionIndex::FromDictionary(
+            enginePath_, &suggestionsError_);
     }
   }
   if (suggestions_ == nullptr) *error = suggestionsError_;
   return suggestions_ != nullptr;
+}
+
+void Lexicon::UseSuggestions(
+    std::shared_ptr<const tools::SuggestionIndex> index) {
+  suggestions_ = std::move(index);
+  suggestionsTried_ = suggestions_ != nullptr;
+  suggestionsError_.clear();
 }
 
 bool Lexicon::Suggest(std::string_view word, size_t count,

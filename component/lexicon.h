@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,11 +90,29 @@ class Lexicon {
   // word): not found, with the texts the object holds.
   LexiconAnswer Unasked();
 
-  // Reads the head words and builds the did-you-mean index now, rather
-  // than at the first look-up or suggestion that needs it. False, with the
-  // reason in *error, when the file's head words cannot be read (tried
-  // once for each open).
+  // Reads the did-you-mean data now, rather than at the first look-up or
+  // suggestion that needs it: from the dictionary's companion file
+  // (PATH.suggest, component/suggest_companion.h) when there is one that
+  // belongs to it, else made from the dictionary's head words. False, with
+  // the reason in *error, when neither can be read (tried once for each
+  // open).
   bool PrepareSuggestions(std::string* error);
+
+  // Called with one line (no line end) when a companion file is there but
+  // cannot be used (damaged, stale, foreign, unreadable) and the data is
+  // made from the dictionary instead. Kept across opens; none by default.
+  using SuggestionsNote = std::function<void(const std::string&)>;
+  void SetSuggestionsNote(SuggestionsNote note) { note_ = std::move(note); }
+
+  // Uses index (made for the open file, and never changed) for the
+  // did-you-mean data of this open, so that lexicons on one file share one
+  // copy; null has the lexicon read its own. The data read by
+  // PrepareSuggestions, for others to share: null before, or when none
+  // could be read.
+  void UseSuggestions(std::shared_ptr<const tools::SuggestionIndex> index);
+  std::shared_ptr<const tools::SuggestionIndex> SharedSuggestions() const {
+    return suggestions_;
+  }
 
   // Up to count head words (UTF-8) that word most likely misspells, best
   // first, into *out. False, with the reason in *error, when the file's
@@ -129,7 +148,8 @@ class Lexicon {
   WordList** list_ = nullptr;
   bool suggestionsTried_ = false;
   std::string suggestionsError_;
-  std::unique_ptr<tools::SuggestionIndex> suggestions_;
+  std::shared_ptr<const tools::SuggestionIndex> suggestions_;
+  SuggestionsNote note_;
 };
 
 }  // namespace lexora

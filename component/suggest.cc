@@ -5,9 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
+#include "component/inflection.h"
+#include "component/phonetic_key.h"
+#include "component/suggest_companion.h"
 #include "platform/text.h"
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
@@ -16,16 +22,48 @@ namespace lexora::tools {
 
 namespace {
 
-// How likely a slip is, as a bonus to the word it would come from: a
-// letter left out, or two neighbours swapped, can happen in one way only,
-// where a wrong or an extra letter is one of 26. So a word that the typed
-// word misses a letter of, or has two letters of swapped, weighs 26 times
-// more (log2 26 on the scale of commonness).
-constexpr double kOneWaySlipBonus = 4.7;
+// What each slip costs, in slips: a change of one character for another
+// is one. A letter left out or two neighbours swapped happen in one way
+// only, where a wrong or an extra letter is one of many; a doubled letter
+// typed single or a single one doubled is commoner still, and so are a key
+// next to the right one and one vowel for another.
+constexpr double kLeftOut = 0.6;
+constexpr double kSwapped = 0.6;
+constexpr double kExtra = 1.0;
+constexpr double kChanged = 1.0;
+constexpr double kDoubling = 0.65;
+constexpr double kNeighbourKey = 0.9;
+constexpr double kVowelForVowel = 0.9;
+// A word that sounds as typed (the same phonetic key) costs this, and what
+// its spelling as it sounds differs by: a vowel more, less or changed a
+// little less than a slip, a consonant as much.
+constexpr double kSoundsAlike = 0.7;
+constexpr double kSoundVowel = 0.6;
+// How many times commoner (log2) a word must be to make up for one slip
+// more.
+constexpr double kBitsPerSlip = 14;
 // A word typed all in lower case more likely means a common word than a
-// name or an abbreviation: for it, a head word with a capital takes one
-// edit more, and weighs less.
-constexpr double kNamePenalty = 3;
+// name or an abbreviation: a word with a capital counts one slip more.
+constexpr double kNameSlips = 1;
+// An inflected form is offered a little after a head word as likely.
+constexpr double kFormSlips = 0.25;
+// Words that sound alike read from the index for one key, at most.
+constexpr size_t kMostSoundAlikes = 512;
+// Candidates gathered for one word, at most: a long word of the default
+// dictionary gathers a few thousand; more comes only from damaged data,
+// which would otherwise make a query read and weigh it all.
+constexpr size_t kMostCandidates = 32768;
+// How much a word-frequency list's count weighs beside the dictionary's
+// own (both log2): half. Counts of a list of tens of millions of words
+// dwarf what a dictionary's texts can tell; weighed whole they would
+// decide alone.
+constexpr double kListWeight = 0.5;
+// An inflected form the texts use fewer times than this is not offered.
+constexpr int kLeastFormUses = 3;
+// A form whose base has one or two letters, used this often.
+constexpr int kCommonShortFormUses = 100;
+// Words of the texts longer than this are not taken for inflected forms.
+constexpr size_t kMaxFormLetters = 40;
 
 // The base letters of U+00C0 to U+00FF, lower case; '\0' where a
 // character has none (the multiplication and division signs), "ae", "ss"
@@ -80,42 +118,6 @@ uint32_t CodePointAt(std::string_view s, size_t i, size_t* length) {
   }
   *length = static_cast<size_t>(extra) + 1;
   return cp;
-}
-
-constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
-uint64_t HashOf(std::string_view s, uint64_t h = kFnvBasis) {
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= kFnvPrime;
-  }
-  return h;
-}
-
-// Calls add with the hash of every string that lacks one byte of s (each
-// distinct string once, as long as it comes from neighbours that repeat),
-// without building the strings.
-template <typename Add>
-void ForEachDeletionHash(std::string_view s, Add add) {
-  uint64_t prefix = kFnvBasis;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i == 0 || s[i] != s[i - 1]) add(HashOf(s.substr(i + 1), prefix));
-    prefix = HashOf(s.substr(i, 1), prefix);
-  }
-}
-
-// Sorts keys by their value from bit fromBit up (0 or 16), 16 bits at a
-// time, keeping the order of keys alike there.
-void RadixSort(std::vector<uint64_t>* keys, int fromBit) {
-  std::vector<uint64_t> other(keys->size());
-  for (int shift = fromBit; shift < 64; shift += 16) {
-    std::vector<size_t> start(65537, 0);
-    for (uint64_t k : *keys) ++start[((k >> shift) & 0xFFFF) + 1];
-    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-    for (uint64_t k : *keys) other[start[(k >> shift) & 0xFFFF]++] = k;
-    keys->swap(other);
-  }
 }
 
 bool IsAsciiLetter(char c) {
@@ -222,7 +224,7 @@ class WordUses {
         if (others != 0) {
           const size_t n = static_cast<size_t>(std::countr_zero(others) / 8);
           const uint64_t low = (uint64_t{1} << (8 * n)) - 1;
-          CountFew(n, (v | 0x20 * kEveryByte) & low);
+          CountFew(n, (v | 0x20 * kEveryByte) & low, p);
           p += n;
           continue;
         }
@@ -256,6 +258,32 @@ class WordUses {
 
   int Uses(int32_t word) const { return word < 0 ? 0 : words_[word].uses; }
 
+  // From now on, CountWords adds every word it meets that is not yet
+  // added (up to longest letters), and counts it.
+  void AddEveryWord(size_t longest) {
+    addEvery_ = true;
+    longest_ = std::max(longest_, longest);
+  }
+  size_t size() const { return words_.size(); }
+  // Word number i, A-Z folded.
+  std::string_view Letters(size_t i) const {
+    return std::string_view(letters_).substr(words_[i].at, words_[i].size);
+  }
+  // The number of a word of ASCII letters, or -1 when it is not added.
+  int32_t Find(std::string_view word) const {
+    if (words_.empty() || word.empty() ||
+        !std::all_of(word.begin(), word.end(), IsAsciiLetter))
+      return -1;
+    const uint64_t h = HashLetters(word.data(), word.size());
+    for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      const Word& w = words_[slots_[slot] - 1];
+      if (w.hash == h && Same(w, word.data(), word.size()))
+        return static_cast<int32_t>(slots_[slot] - 1);
+    }
+    return -1;
+  }
+
  private:
   struct Word {
     uint64_t hash;
@@ -272,7 +300,7 @@ class WordUses {
   }
 
   // Counts a run of n (1 to 7) letters given as FewLetters gives them.
-  void CountFew(size_t n, uint64_t letters) {
+  void CountFew(size_t n, uint64_t letters, const char* s) {
     const uint64_t h = MixWord(n ^ letters);
     for (size_t slot = h & (slots_.size() - 1); slots_[slot] != 0;
          slot = (slot + 1) & (slots_.size() - 1)) {
@@ -282,6 +310,7 @@ class WordUses {
         return;
       }
     }
+    if (addEvery_) ++words_[Add(std::string_view(s, n))].uses;
   }
 
   void Count(uint64_t h, const char* s, size_t n) {
@@ -293,6 +322,7 @@ class WordUses {
         return;
       }
     }
+    if (addEvery_) ++words_[Add(std::string_view(s, n))].uses;
   }
 
   bool Same(const Word& w, const char* s, size_t n) const {
@@ -317,6 +347,7 @@ class WordUses {
   std::vector<Word> words_;
   std::vector<uint32_t> slots_;  // a word's number + 1; 0 is empty
   size_t longest_ = 0;
+  bool addEvery_ = false;
 };
 
 }  // namespace
@@ -423,150 +454,328 @@ int SensesOf(std::string_view entryText, std::string_view extendedText) {
   return senses + (phonetic ? 1 : 0);
 }
 
-SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words)
-    : words_(std::move(words)) {
-  // Distinct folded forms in the order of their first head word, found
-  // through an open hash table of their hashes.
-  std::vector<uint32_t> formOfWord(words_.size());
-  std::vector<uint64_t> formHash;
-  size_t tableSize = 1024;
-  while (tableSize < 2 * words_.size()) tableSize *= 2;
-  std::vector<uint32_t> table(tableSize, 0);  // a form's number + 1
-  for (uint32_t w = 0; w < words_.size(); ++w) {
-    std::string folded = FoldForSuggestion(words_[w].utf8);
-    const uint64_t h = HashOf(folded);
-    size_t slot = MixWord(h) & (tableSize - 1);
-    for (; table[slot] != 0; slot = (slot + 1) & (tableSize - 1)) {
-      const uint32_t f = table[slot] - 1;
-      if (formHash[f] == h && forms_[f].folded == folded) break;
-    }
-    if (table[slot] == 0) {
-      forms_.push_back(Form{std::move(folded), 0, 0});
-      formHash.push_back(h);
-      table[slot] = static_cast<uint32_t>(forms_.size());
-    }
-    formOfWord[w] = table[slot] - 1;
-  }
-  // The head words of each form, in their order.
-  for (uint32_t f : formOfWord) ++forms_[f].end;
-  uint32_t at = 0;
-  for (Form& form : forms_) {
-    form.begin = at;
-    at += form.end;
-    form.end = form.begin;
-  }
-  formWords_.resize(words_.size());
-  for (uint32_t w = 0; w < words_.size(); ++w)
-    formWords_[forms_[formOfWord[w]].end++] = w;
+namespace {
 
-  while ((uint64_t{1} << formBits_) < forms_.size()) ++formBits_;
-  const uint64_t formMask = (uint64_t{1} << formBits_) - 1;
-  keys_.reserve(forms_.size() * 10);
-  for (uint64_t f = 0; f < forms_.size(); ++f) {
-    const std::string& s = forms_[f].folded;
-    keys_.push_back((formHash[f] & ~formMask) | f);
-    if (s.size() > kMaxIndexedLength) continue;
-    ForEachDeletionHash(s, [&](uint64_t h) {
-      keys_.push_back((h & ~formMask) | f);
-    });
+// Where a lower-case letter sits on a QWERTY keyboard: its row, and its
+// place along the row with the rows' stagger.
+bool KeyPlace(char c, int* row, double* x) {
+  static const char* const kRows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static const double kStagger[3] = {0, 0.25, 0.75};
+  for (int r = 0; r < 3; ++r) {
+    const char* at = std::strchr(kRows[r], c);
+    if (c != '\0' && at != nullptr) {
+      *row = r;
+      *x = static_cast<double>(at - kRows[r]) + kStagger[r];
+      return true;
+    }
   }
-  // The keys come in the order of their forms: sorting by the bits above
-  // the lowest 16 keeps that order among keys alike there, which is the
-  // order of the whole key as long as the form's number fills those 16.
-  RadixSort(&keys_, formBits_ >= 16 ? 16 : 0);
-  keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+  return false;
 }
 
-void SuggestionIndex::AddCandidates(uint64_t hash,
-                                    std::vector<uint32_t>* forms) const {
-  const uint64_t formMask = (uint64_t{1} << formBits_) - 1;
-  const uint64_t high = hash & ~formMask;
-  auto it = std::lower_bound(keys_.begin(), keys_.end(), high);
-  for (; it != keys_.end() && (*it & ~formMask) == high; ++it)
-    forms->push_back(static_cast<uint32_t>(*it & formMask));
+bool NeighbourKeys(char a, char b) {
+  int ra, rb;
+  double xa, xb;
+  if (a == b || !KeyPlace(a, &ra, &xa) || !KeyPlace(b, &rb, &xb)) return false;
+  // Beside it on its row, or touching it on the row above or below.
+  if (ra == rb) return std::abs(xa - xb) == 1.0;
+  return std::abs(ra - rb) == 1 && std::abs(xa - xb) < 1.0;
+}
+
+bool IsVowel(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
+// What it costs, in slips, to turn meant into typed (both folded): the
+// edit distance with the slips weighed as the constants above say.
+double SlipCost(std::string_view typed, std::string_view meant) {
+  const size_t n = typed.size(), m = meant.size();
+  std::vector<double> prev2(m + 1), prev(m + 1), cur(m + 1);
+  auto leftOut = [&meant, m](size_t j) {  // meant[j] not typed
+    const bool doubled = (j > 0 && meant[j] == meant[j - 1]) ||
+                         (j + 1 < m && meant[j] == meant[j + 1]);
+    return doubled ? kDoubling : kLeftOut;
+  };
+  auto extra = [&typed, n](size_t i) {  // typed[i] not meant
+    const bool doubled = (i > 0 && typed[i] == typed[i - 1]) ||
+                         (i + 1 < n && typed[i] == typed[i + 1]);
+    return doubled ? kDoubling : kExtra;
+  };
+  prev[0] = 0;
+  for (size_t j = 1; j <= m; ++j) prev[j] = prev[j - 1] + leftOut(j - 1);
+  for (size_t i = 1; i <= n; ++i) {
+    cur[0] = prev[0] + extra(i - 1);
+    for (size_t j = 1; j <= m; ++j) {
+      const char a = typed[i - 1], b = meant[j - 1];
+      double change = 0;
+      if (a != b)
+        change = NeighbourKeys(a, b)            ? kNeighbourKey
+                 : IsVowel(a) && IsVowel(b)     ? kVowelForVowel
+                                                : kChanged;
+      double v = std::min({prev[j] + extra(i - 1), cur[j - 1] + leftOut(j - 1),
+                           prev[j - 1] + change});
+      if (i > 1 && j > 1 && a == meant[j - 2] && typed[i - 2] == b)
+        v = std::min(v, prev2[j - 2] + kSwapped);
+      cur[j] = v;
+    }
+    std::swap(prev2, prev);
+    std::swap(prev, cur);
+  }
+  return prev[m];
+}
+
+// What it costs, in slips, to turn one sound spelling into another: a
+// vowel more, less or changed costs less (spellings of one sound differ
+// most in their vowels: thru, through), a consonant as a slip does.
+double SoundCost(std::string_view a, std::string_view b) {
+  auto vowel = [](char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+  };
+  const size_t n = a.size(), m = b.size();
+  std::vector<double> prev(m + 1), cur(m + 1);
+  auto one = [&vowel](char c) { return vowel(c) ? kSoundVowel : kChanged; };
+  prev[0] = 0;
+  for (size_t j = 1; j <= m; ++j) prev[j] = prev[j - 1] + one(b[j - 1]);
+  for (size_t i = 1; i <= n; ++i) {
+    cur[0] = prev[0] + one(a[i - 1]);
+    for (size_t j = 1; j <= m; ++j) {
+      const char x = a[i - 1], y = b[j - 1];
+      const double change = x == y                     ? 0
+                            : vowel(x) && vowel(y)     ? kSoundVowel
+                                                       : kChanged;
+      cur[j] = std::min({prev[j] + one(x), cur[j - 1] + one(y),
+                         prev[j - 1] + change});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[m];
+}
+
+// The least sound cost between the sound spellings of two folded words,
+// either reading of gh.
+double LeastSoundCost(const std::string& a, const std::string& b) {
+  double least = SoundCost(SoundSpelling(a), SoundSpelling(b));
+  least = std::min(least, SoundCost(SoundSpelling(a, true), SoundSpelling(b)));
+  least = std::min(least, SoundCost(SoundSpelling(a), SoundSpelling(b, true)));
+  return least;
+}
+
+bool HasUpper(const std::string& w) {
+  return std::any_of(w.begin(), w.end(),
+                     [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+}  // namespace
+
+SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words) {
+  std::vector<SuggestionWord> list;
+  list.reserve(words.size());
+  for (HeadWord& w : words) {
+    SuggestionWord s;
+    s.folded = FoldForSuggestion(w.utf8);
+    s.utf8 = std::move(w.utf8);
+    s.commonness = static_cast<float>(w.commonness);
+    s.flags = w.form ? kSuggestionWordIsForm : 0;
+    list.push_back(std::move(s));
+  }
+  std::string why;
+  data_ = SuggestionData::FromBytes(BuildSuggestionData(list, DictionaryTie{}),
+                                    nullptr, &why);
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::Over(
+    std::unique_ptr<const SuggestionData> data) {
+  auto index = std::make_unique<SuggestionIndex>(std::vector<HeadWord>{});
+  index->data_ = std::move(data);
+  return index;
+}
+
+SuggestionIndex::~SuggestionIndex() = default;
+
+size_t SuggestionIndex::size() const {
+  return data_ == nullptr ? 0 : data_->wordCount();
+}
+
+size_t SuggestionIndex::headWords() const {
+  return data_ == nullptr ? 0 : data_->headWordCount();
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::FromCompanion(
+    const std::string& path, std::string* note) {
+  note->clear();
+  const std::string companion = SuggestionCompanionPath(path);
+  // No companion file is no fault: suggestions are made from the
+  // dictionary, as they are for a dictionary built before there were any.
+  std::error_code ec;
+  if (std::filesystem::symlink_status(companion, ec).type() ==
+      std::filesystem::file_type::not_found)
+    return nullptr;
+  DictionaryTie tie;
+  std::string why;
+  if (TieOfDictionaryFile(path, &tie, &why)) {
+    std::unique_ptr<SuggestionData> data =
+        SuggestionData::FromFile(companion, tie, &why);
+    if (data != nullptr) return Over(std::move(data));
+  }
+  *note = "suggestion data '" + companion + "' not used (" + why +
+          "): reading the dictionary instead";
+  return nullptr;
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::FromDictionary(
+    const std::string& path, std::string* error) {
+  std::string bytes;
+  if (!MakeSuggestionData(path, nullptr, &bytes, error)) return nullptr;
+  std::unique_ptr<SuggestionData> data =
+      SuggestionData::FromBytes(std::move(bytes), nullptr, error);
+  if (data == nullptr) return nullptr;
+  return Over(std::move(data));
+}
+
+std::unique_ptr<SuggestionIndex> SuggestionIndex::ForDictionary(
+    const std::string& path, std::string* note) {
+  std::unique_ptr<SuggestionIndex> index = FromCompanion(path, note);
+  if (index != nullptr) return index;
+  std::string error;
+  return FromDictionary(path, &error);
 }
 
 std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
                                                   size_t count) const {
   std::vector<std::string> out;
-  if (count == 0 || forms_.empty()) return out;
+  if (count == 0 || data_ == nullptr || data_->formCount() == 0) return out;
+  const SuggestionData& data = *data_;
   const std::string q = FoldForSuggestion(word);
-  // Keys of q: itself, its deletions and theirs. A head word within one
-  // edit shares one with its own keys (a swap of neighbours loses one of
-  // the two on either side).
+  // Keys of q: itself, its deletions and theirs. A word within one edit
+  // shares one with its own keys (a swap of neighbours loses one of the
+  // two on either side).
   std::vector<uint32_t> candidates;
-  AddCandidates(HashOf(q), &candidates);
+  data.AddDeletionCandidates(SuggestionKeyHash(q), &candidates);
   if (q.size() <= kMaxIndexedLength + kMaxEdits) {
     std::string d;
     for (size_t i = 0; i < q.size(); ++i) {
       if (i > 0 && q[i] == q[i - 1]) continue;
       d.assign(q, 0, i);
       d.append(q, i + 1);
-      AddCandidates(HashOf(d), &candidates);
-      ForEachDeletionHash(d, [&](uint64_t h) { AddCandidates(h, &candidates); });
+      data.AddDeletionCandidates(SuggestionKeyHash(d), &candidates);
+      std::string dd;
+      for (size_t k = 0; k < d.size(); ++k) {
+        if (k > 0 && d[k] == d[k - 1]) continue;
+        dd.assign(d, 0, k);
+        dd.append(d, k + 1);
+        data.AddDeletionCandidates(SuggestionKeyHash(dd), &candidates);
+      }
     }
   }
+  // A key of one sound says too little to go by. A gh typed was meant: a
+  // word spelt as it sounds leaves it out (nite, thru).
+  std::vector<std::string> sounds;
+  if (q.size() <= kMaxIndexedLength && q.find("gh") == std::string::npos)
+    for (std::string& key : PhoneticKeysOf(q))
+      if (key.size() >= 2) sounds.push_back(std::move(key));
+  for (const std::string& key : sounds)
+    data.AddPhoneticCandidates(SuggestionKeyHash(key), kMostSoundAlikes,
+                               &candidates);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()),
                    candidates.end());
+  if (candidates.size() > kMostCandidates) candidates.resize(kMostCandidates);
 
-  auto isSwap = [&q](const std::string& f) {
-    if (f.size() != q.size()) return false;
-    size_t i = 0;
-    while (i < q.size() && q[i] == f[i]) ++i;
-    return i + 1 < q.size() && q[i] == f[i + 1] && q[i + 1] == f[i] &&
-           q.compare(i + 2, std::string::npos, f, i + 2) == 0;
-  };
   const bool lowerQuery =
       std::none_of(word.begin(), word.end(),
                    [](char c) { return c >= 'A' && c <= 'Z'; });
-  auto hasUpper = [](const std::string& w) {
-    return std::any_of(w.begin(), w.end(),
-                       [](char c) { return c >= 'A' && c <= 'Z'; });
-  };
   struct Ranked {
-    int edits;
-    double score;
-    uint32_t word;
+    bool same;     // the word typed but for case and accents
+    double score;  // the lower, the likelier
+    std::string utf8;
   };
   std::vector<Ranked> ranked;
+  SuggestionData::Form form;
+  SuggestionData::Word w;
   for (uint32_t f : candidates) {
-    const std::string& folded = forms_[f].folded;
-    const int edits = EditDistance(q, folded, kMaxEdits);
-    if (edits > kMaxEdits) continue;
-    const bool oneWaySlip =
-        edits == 1 && (folded.size() == q.size() + 1 || isSwap(folded));
-    for (uint32_t k = forms_[f].begin; k < forms_[f].end; ++k) {
-      const uint32_t w = formWords_[k];
-      const bool name = lowerQuery && hasUpper(words_[w].utf8);
+    if (!data.ReadForm(f, &form)) continue;
+    const int edits = EditDistance(q, form.folded, kMaxEdits + 2);
+    double slips = 0;
+    if (edits <= kMaxEdits) slips = SlipCost(q, form.folded);
+    bool alike = false;
+    if (!sounds.empty() && form.folded.size() <= kMaxIndexedLength) {
+      for (const std::string& key : PhoneticKeysOf(form.folded))
+        alike = alike ||
+                std::find(sounds.begin(), sounds.end(), key) != sounds.end();
+    }
+    if (edits > kMaxEdits + 2 || (edits > kMaxEdits && !alike)) continue;
+    if (alike) {
+      const double bySound = kSoundsAlike + LeastSoundCost(q, form.folded);
+      slips = edits <= kMaxEdits ? std::min(slips, bySound) : bySound;
+    }
+    for (uint32_t k = form.firstWord; k < form.firstWord + form.words; ++k) {
+      uint32_t number;
+      if (!data.ReadFormWord(k, &number) || !data.ReadWord(number, &w))
+        continue;
+      const bool name = lowerQuery && HasUpper(w.utf8);
+      const bool isForm = (w.flags & kSuggestionWordIsForm) != 0;
+      // A form that is the word typed would have been found by the suffix
+      // rules: it is not what was meant by a word that was not found.
+      if (isForm && edits == 0) continue;
       ranked.push_back(Ranked{
-          edits + (name ? 1 : 0),
-          words_[w].commonness + (oneWaySlip ? kOneWaySlipBonus : 0) -
-              (name ? kNamePenalty : 0),
-          w});
+          edits == 0 && !name,
+          (slips + (name ? kNameSlips : 0) + (isForm ? kFormSlips : 0)) *
+                  kBitsPerSlip -
+              w.commonness,
+          std::move(w.utf8)});
     }
   }
-  std::sort(ranked.begin(), ranked.end(), [this](const Ranked& a,
-                                                 const Ranked& b) {
-    if (a.edits != b.edits) return a.edits < b.edits;
-    if (a.score != b.score) return a.score > b.score;
-    return words_[a.word].utf8 < words_[b.word].utf8;
+  std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.same != b.same) return a.same;
+    if (a.score != b.score) return a.score < b.score;
+    return a.utf8 < b.utf8;
   });
-  for (const Ranked& r : ranked) {
+  for (Ranked& r : ranked) {
     if (out.size() == count) break;
-    out.push_back(words_[r.word].utf8);
+    // Words of several forms may be alike only in a damaged file.
+    if (std::find(out.begin(), out.end(), r.utf8) != out.end()) continue;
+    out.push_back(std::move(r.utf8));
   }
   return out;
 }
 
-bool ReadHeadWordsForSuggestions(const std::string& path,
-                                 std::vector<SuggestionIndex::HeadWord>* out,
-                                 std::string* error) {
-  std::string file, reason;
-  if (!ReadWholeFile(path, &file, &reason)) {
-    if (error) *error = "cannot read " + path;
-    return false;
+std::vector<std::string> SuggestionIndex::Matching(std::string_view key,
+                                                   bool prefix,
+                                                   size_t limit) const {
+  std::vector<std::string> out;
+  if (data_ == nullptr) return out;
+  SuggestionData::Form form;
+  SuggestionData::Word w;
+  for (uint32_t f = data_->LowerBound(key);
+       f < data_->formCount() && out.size() < limit; ++f) {
+    if (!data_->ReadForm(f, &form)) break;
+    const bool matches = prefix ? form.folded.compare(0, key.size(), key) == 0
+                                : form.folded == key;
+    if (!matches) break;
+    std::vector<std::string> heads;
+    for (uint32_t k = form.firstWord; k < form.firstWord + form.words; ++k) {
+      uint32_t number;
+      if (data_->ReadFormWord(k, &number) && data_->ReadWord(number, &w) &&
+          (w.flags & kSuggestionWordIsForm) == 0)
+        heads.push_back(std::move(w.utf8));
+    }
+    std::sort(heads.begin(), heads.end());
+    heads.erase(std::unique(heads.begin(), heads.end()), heads.end());
+    for (std::string& h : heads)
+      if (out.size() < limit) out.push_back(std::move(h));
   }
+  return out;
+}
+
+namespace {
+
+// Every head word of a dictionary's bytes with how common it is, and the
+// inflected forms its texts use (and frequencies names) that the suffix
+// rules reduce to a head word.
+bool CollectSuggestionWords(const std::string& file,
+                            const WordFrequencies* frequencies,
+                            bool withForms,
+                            std::vector<SuggestionIndex::HeadWord>* out,
+                            std::string* error) {
   // How often each head word, A-Z folded, is used in the dictionary's own
   // texts: a word's share of the definitions follows its share of the
   // language. A word of the texts is a run of ASCII letters, so only head
@@ -587,17 +796,154 @@ bool ReadHeadWordsForSuggestions(const std::string& path,
         out->push_back(std::move(w));
       };
   if (!VisitDictionary(file, takeHeadWord, error)) return false;
-  // Once every head word is known, the words of every text are counted.
+  const size_t headForms = uses.size();
+  // Once every head word is known, the words of every text are counted
+  // (and, for the forms, every other word too).
+  if (withForms) uses.AddEveryWord(kMaxFormLetters);
   const std::function<void(const DictEntryView&)> countWords =
       [&uses](const DictEntryView& e) {
         uses.CountWords(e.text);
         uses.CountWords(e.extended);
       };
   if (!VisitDictionary(file, countWords, error)) return false;
-  for (size_t i = 0; i < out->size(); ++i)
-    (*out)[i].commonness =
-        std::log2(1.0 + uses.Uses(wordAndSenses[i].first)) +
-        2 * std::log2(1.0 + wordAndSenses[i].second);
+
+  // What the frequency list says of a word, by its number.
+  std::unordered_map<int32_t, double> listed;
+  if (frequencies != nullptr) {
+    for (const auto& [word, count] : *frequencies) {
+      int32_t id = uses.Find(word);
+      if (id < 0 && withForms && word.size() <= kMaxFormLetters)
+        id = uses.Add(word);
+      if (id >= 0) listed[id] = std::max(listed[id], count);
+    }
+  }
+  auto fromList = [&listed](int32_t id) {
+    auto it = listed.find(id);
+    return it == listed.end() ? 0.0
+                              : kListWeight * std::log2(1.0 + it->second);
+  };
+  std::vector<int> sensesOf(headForms, 0);
+  for (size_t i = 0; i < out->size(); ++i) {
+    const auto [id, senses] = wordAndSenses[i];
+    // A letter alone is a word of the texts mostly as the end of one cut
+    // by an apostrophe (John's, don't): its uses say nothing.
+    const bool letter = (*out)[i].utf8.size() == 1;
+    (*out)[i].commonness = std::log2(1.0 + (letter ? 0 : uses.Uses(id))) +
+                           2 * std::log2(1.0 + senses) + fromList(id);
+    if (id >= 0) sensesOf[id] = std::max(sensesOf[id], senses);
+  }
+  if (!withForms) return true;
+  // The other words, where the suffix rules reduce them to a head word:
+  // offered as they are written (happened), weighed by their own use and
+  // their head word's senses.
+  char buffer[kMaxFormLetters + 2];
+  for (size_t id = headForms; id < uses.size(); ++id) {
+    const int32_t number = static_cast<int32_t>(id);
+    if (uses.Uses(number) < kLeastFormUses && listed.count(number) == 0)
+      continue;
+    const std::string word(uses.Letters(id));
+    int32_t base = -1;
+    const bool reduced = FindInflectedForm(
+        word.c_str(), buffer, sizeof buffer, [&](const char* form) {
+          const int32_t found = uses.Find(form);
+          if (found < 0 || static_cast<size_t>(found) >= headForms)
+            return false;
+          base = found;
+          return true;
+        });
+    // A base of one or two letters is mostly a letter or an abbreviation
+    // that a word of another kind happens to reduce to (les, sed), unless
+    // the texts use the word very often (his, her, and).
+    if (!reduced || base < 0 ||
+        (uses.Letters(static_cast<size_t>(base)).size() < 3 &&
+         uses.Uses(number) < kCommonShortFormUses))
+      continue;
+    SuggestionIndex::HeadWord w;
+    w.utf8 = word;
+    w.form = true;
+    w.commonness = std::log2(1.0 + uses.Uses(number)) +
+                   2 * std::log2(1.0 + sensesOf[base]) + fromList(number);
+    out->push_back(std::move(w));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadHeadWordsForSuggestions(const std::string& path,
+                                 std::vector<SuggestionIndex::HeadWord>* out,
+                                 std::string* error) {
+  std::string file, reason;
+  if (!ReadWholeFile(path, &file, &reason)) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  return CollectSuggestionWords(file, nullptr, false, out, error);
+}
+
+bool ReadWordFrequencies(const std::string& path, WordFrequencies* out,
+                         std::string* error) {
+  std::string text;
+  size_t longLine = 0;
+  const TextLimits limits = {uint64_t{256} << 20, 4096};
+  if (!ReadTextFile(path, limits, &text, &longLine, error)) return false;
+  if (longLine != 0) {
+    *error = "line " + std::to_string(longLine) + " is too long";
+    return false;
+  }
+  out->clear();
+  std::vector<std::pair<std::string, double>> ranked;  // a word alone
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#') continue;
+    constexpr const char* kSeparators = " \t,";
+    const size_t blank = line.find_first_of(kSeparators);
+    const std::string word = FoldForSuggestion(line.substr(0, blank));
+    if (word.empty()) continue;
+    if (blank == std::string_view::npos) {
+      ranked.emplace_back(word, 0);
+      continue;
+    }
+    const size_t from = line.find_first_not_of(kSeparators, blank);
+    const std::string count(
+        line.substr(from == std::string_view::npos ? line.size() : from));
+    char* stop = nullptr;
+    const double v = std::strtod(count.c_str(), &stop);
+    if (stop == count.c_str() || !(v >= 0) || v > 1e15) continue;
+    out->emplace_back(word, v);
+  }
+  for (size_t i = 0; i < ranked.size(); ++i)
+    out->emplace_back(ranked[i].first, static_cast<double>(ranked.size() - i));
+  return true;
+}
+
+bool MakeSuggestionData(const std::string& path,
+                        const WordFrequencies* frequencies, std::string* data,
+                        std::string* error) {
+  std::string file, reason;
+  if (!ReadWholeFile(path, &file, &reason)) {
+    *error = "cannot read " + path + ": " + reason;
+    return false;
+  }
+  std::vector<SuggestionIndex::HeadWord> words;
+  if (!CollectSuggestionWords(file, frequencies, true, &words, error))
+    return false;
+  std::vector<SuggestionWord> list;
+  list.reserve(words.size());
+  for (SuggestionIndex::HeadWord& w : words) {
+    SuggestionWord s;
+    s.folded = FoldForSuggestion(w.utf8);
+    s.utf8 = std::move(w.utf8);
+    s.commonness = static_cast<float>(w.commonness);
+    s.flags = w.form ? kSuggestionWordIsForm : 0;
+    list.push_back(std::move(s));
+  }
+  *data = BuildSuggestionData(list, TieOfDictionaryBytes(file));
   return true;
 }
 

@@ -69,7 +69,7 @@ uint16_t CDictEngine::UseBlock(uint32_t record, uint32_t start,
   m_pSharedView = nullptr;
   if (m_pBlockBuffer == nullptr) return DICT_ERR_PARAM;
   if (!BlockFits(length)) return DICT_ERR_NOTFOUND;
-  if (!m_pSharedBlocks || length < SharedBlocks::kSmallestShared)
+  if (!m_pSharedBlocks || length < SharedBlocks::SmallestShared())
     return LoadBlock(start, length);
   m_pSharedView = m_pSharedBlocks->Find(record, start, length);
   if (m_pSharedView != nullptr) return DICT_OK;

@@ -12,6 +12,7 @@ namespace {
 // dictionary.
 constexpr uint64_t kBudget = 64u << 20;
 std::atomic<uint64_t> g_charged{0};
+std::atomic<int32_t> g_smallestShared{SharedBlocks::kSmallestSharedByDefault};
 
 bool Charge(uint64_t bytes) {
   uint64_t used = g_charged.load(std::memory_order_relaxed);
@@ -80,6 +81,14 @@ SharedBlocks::~SharedBlocks() {
     delete[] slots;
   }
   Release(charged_.load(std::memory_order_relaxed));
+}
+
+int32_t SharedBlocks::SmallestShared() {
+  return g_smallestShared.load(std::memory_order_relaxed);
+}
+
+void SharedBlocks::SetSmallestShared(int32_t bytes) {
+  g_smallestShared.store(bytes, std::memory_order_relaxed);
 }
 
 std::shared_ptr<SharedBlocks> SharedBlocks::ForFile(uint64_t fileId,

@@ -31,14 +31,22 @@ struct SharedBlock {
 class SharedBlocks {
  public:
   // Blocks smaller than this are read and walked by each engine: their
-  // copy and walk cost less than an index.
-  static constexpr int32_t kSmallestShared = 4096;
+  // copy and walk cost less than an index. SetSmallestShared changes it
+  // for the process.
+  static constexpr int32_t kSmallestSharedByDefault = 4096;
+  static int32_t SmallestShared();
 
   // The blocks of file fileId (from CF_FileId) whose records are numbered
   // below records: the ones other engines on it use, or new ones. Null for
   // fileId 0 or when memory runs out.
   static std::shared_ptr<SharedBlocks> ForFile(uint64_t fileId,
                                                uint32_t records);
+  // The smallest block shared from now on, kSmallestSharedByDefault at
+  // the start. A process with one engine on a file gains from sharing only
+  // the blocks whose copy into the block buffer at every look-up costs more
+  // than a copy and an index once, in fresh memory: the lookup tool shares
+  // only the largest. Answers are the same whatever it is.
+  static void SetSmallestShared(int32_t bytes);
   ~SharedBlocks();
   SharedBlocks(const SharedBlocks&) = delete;
   SharedBlocks& operator=(const SharedBlocks&) = delete;

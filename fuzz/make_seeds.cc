@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "component/suggest_companion.h"
 #include "writer/compiler.h"
 #include "writer/dict_writer.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   for (const char* sub : {"engine", "reader", "reference", "source", "protocol",
-                          "strategies", "dictd", "stardict"})
+                          "strategies", "dictd", "stardict", "companion"})
     fs::create_directories(root / sub);
 
   const std::string pos = "\x01";  // a part-of-speech marker
@@ -262,5 +263,23 @@ int main(int argc, char** argv) {
   if (!Put(root / "stardict" / "seed1",
            std::string(1, '\0') + piece(sameIfo) + piece(sameIdx) + same))
     return 1;
+
+  // Suggestion data of a few words, some of them folding alike; an even
+  // size and an odd one, as the target seals the header of an odd one.
+  std::vector<lexora::SuggestionWord> words;
+  for (const char* w : {"the", "The", "night", "enough", "phone", "running",
+                        "ran", "cafe", "walked", "a"}) {
+    lexora::SuggestionWord sw;
+    sw.utf8 = w;
+    for (const char* c = w; *c != '\0'; ++c)
+      sw.folded += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c + 32 : *c);
+    sw.commonness = static_cast<float>(sw.folded.size());
+    sw.flags = sw.folded == "walked" ? lexora::kSuggestionWordIsForm : 0;
+    words.push_back(sw);
+  }
+  std::string data = lexora::BuildSuggestionData(words, lexora::DictionaryTie{});
+  if (!Put(root / "companion" / "seed0", data)) return 1;
+  data += '\0';
+  if (!Put(root / "companion" / "seed1", data)) return 1;
   return 0;
 }

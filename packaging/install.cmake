@@ -65,6 +65,8 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/lexora.pc
 if(TARGET dmlex)
   install(FILES ${CMAKE_BINARY_DIR}/bin/dmlex.dic
           DESTINATION ${LEXORA_INSTALL_DICT_DIR} COMPONENT data)
+  install(FILES ${CMAKE_BINARY_DIR}/bin/dmlex.dic.suggest
+          DESTINATION ${LEXORA_INSTALL_DICT_DIR} COMPONENT data OPTIONAL)
 endif()
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lexora.1

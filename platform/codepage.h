@@ -3,7 +3,7 @@
 //
 // On Windows the ANSI code page is the system's (CP_ACP). Elsewhere it is
 // 1252 unless the environment variable LEXORA_CODEPAGE names another one
-// (936 and 1252 at least); 1252 is converted by our own table, others
+// (936 and 1252 at least), read once per process; 1252 is converted by our own table, others
 // through iconv. A character that the code page cannot hold becomes a
 // close character where the conversion offers one, else "?".
 #ifndef LEXORA_PLATFORM_CODEPAGE_H_

@@ -14,7 +14,7 @@ build=${LEXORA_FUZZ_BUILD:-build-fuzz}
 seconds=${LEXORA_FUZZ_SECONDS:-30}
 jobs=${LEXORA_JOBS:-$(nproc)}
 targets=(engine dictionary reader source roundtrip reference protocol dictd stardict
-         strategies)
+         strategies companion)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEXORA_FUZZ=ON \

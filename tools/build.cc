@@ -1,18 +1,24 @@
 // lexora build: compiles a dictionary source into a dictionary file.
 //
-//   lexora build [--kind 0|1] [--codepage N] SOURCE -o OUT.dic
+//   lexora build [--kind 0|1] [--codepage N] [--merge-duplicates]
+//                [--no-suggestions] [--frequencies FILE] SOURCE -o OUT.dic
 //
 // The source format is described in source-format.md among the documents. The output is
 // written to a temporary file beside OUT.dic and renamed at the end, so a
-// failed build leaves OUT.dic as it was.
+// failed build leaves OUT.dic as it was. Its suggestion data goes beside
+// it, in OUT.dic.suggest, the same way.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "component/suggest.h"
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "tools/documents.h"
+#include "tools/suggest_write.h"
 #include "tools/tool_util.h"
 #include "reader/file_bytes.h"
 #include "writer/compiler.h"
@@ -26,6 +32,7 @@ void PrintBuildUsage(FILE* out) {
   std::fprintf(
       out,
       "usage: lexora build [--kind 0|1] [--codepage N] [--merge-duplicates]\n"
+      "                    [--no-suggestions] [--frequencies FILE]\n"
       "                    SOURCE -o OUT.dic\n"
       "\n"
       "Compiles the dictionary source SOURCE (UTF-8; '-' reads standard\n"
@@ -52,6 +59,16 @@ void PrintBuildUsage(FILE* out) {
       "                 join the entries of a head word given more than\n"
       "                 once into its first one, texts in source order,\n"
       "                 instead of refusing them\n"
+      "  --no-suggestions\n"
+      "                 do not write OUT.dic.suggest, the suggestion data\n"
+      "                 that lets a word that is not found get its\n"
+      "                 suggestions without the whole dictionary being read\n"
+      "                 (without it they are made from the dictionary, the\n"
+      "                 same suggestions, more slowly)\n"
+      "  --frequencies FILE\n"
+      "                 a word-frequency list (a word and its count a line)\n"
+      "                 that tells the suggestion data how common words are,\n"
+      "                 beside the dictionary's own texts\n"
       "  --help         show this text\n"
       "\n"
       "A line of over 65536 bytes is an error, found without reading the\n"
@@ -63,9 +80,10 @@ void PrintBuildUsage(FILE* out) {
       DocumentsFolder().c_str());
 }
 
-const OptionSpec kBuildOptions[] = {kHelpOption, kOutputOption,
-                                    kCodePageOption, kKindOption,
-                                    kMergeDuplicatesOption};
+const OptionSpec kBuildOptions[] = {kHelpOption,          kOutputOption,
+                                    kCodePageOption,      kKindOption,
+                                    kMergeDuplicatesOption,
+                                    kNoSuggestionsOption, kFrequenciesOption};
 const Command kBuild = {"build", kBuildOptions, PrintBuildUsage};
 
 }  // namespace
@@ -117,6 +135,25 @@ int RunBuild(int argc, char** argv) {
     return kExitSome;
   }
   if (!WriteOutput("build", output, bytes)) return kExitSome;
+  // The suggestion data, beside a dictionary written to a file (not to a
+  // device or a pipe). The dictionary stands without it.
+  std::error_code ec;
+  if (args.suggestions && std::filesystem::is_regular_file(output, ec)) {
+    WordFrequencies frequencies;
+    std::string error;
+    if (args.frequencies != nullptr &&
+        !ReadWordFrequencies(args.frequencies, &frequencies, &error)) {
+      std::fprintf(stderr,
+                   "lexora build: note: '%s' not read (%s): suggestion data "
+                   "made without it\n",
+                   args.frequencies, error.c_str());
+    }
+    if (!WriteSuggestionCompanion(
+            output, args.frequencies != nullptr ? &frequencies : nullptr,
+            &error))
+      std::fprintf(stderr, "lexora build: note: no suggestion data written: %s\n",
+                   error.c_str());
+  }
   return kExitOk;
 }
 

@@ -27,6 +27,13 @@ std::string TakeInOutArgument(const Argument& a, InOutArgs* args) {
       return "";
     case kCodePage:
       return TakeCodePageOption(a, &args->codePage);
+    case kNoSuggestions:
+      args->suggestions = false;
+      return "";
+    case kFrequencies:
+      if (a.value.empty()) return "--frequencies needs a file name";
+      args->frequencies = a.value.data();
+      return "";
     case kMergeDuplicates:
       args->mergeDuplicates = true;
       return "";

@@ -18,6 +18,8 @@ struct InOutArgs {
   int kind = -1;                 // --kind; -1 when not given
   bool mergeDuplicates = false;  // --merge-duplicates
   std::string dict;              // -d/--dict (UTF-8); empty when not given
+  bool suggestions = true;       // false with --no-suggestions
+  const char* frequencies = nullptr;  // --frequencies FILE
 };
 
 // Reads the arguments of command: one input file, and the options of its

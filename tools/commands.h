@@ -44,6 +44,8 @@ enum OptionId : int {
   kLog,          // the file requests are logged to (serve)
   kMaxPerAddress,        // how many clients from one address (serve)
   kFirstCommandTimeout,  // seconds a new client may stay silent (serve)
+  kNoSuggestions,  // no suggestion data beside the output (build)
+  kFrequencies,    // a word-frequency list for the suggestion data (build)
 };
 
 constexpr OptionSpec kHelpOption{kHelp, 'h', "help", false};
@@ -71,6 +73,10 @@ constexpr OptionSpec kMaxPerAddressOption{kMaxPerAddress, '\0',
                                           "max-per-address", true};
 constexpr OptionSpec kFirstCommandTimeoutOption{
     kFirstCommandTimeout, '\0', "first-command-timeout", true};
+constexpr OptionSpec kNoSuggestionsOption{kNoSuggestions, '\0',
+                                          "no-suggestions", false};
+constexpr OptionSpec kFrequenciesOption{kFrequencies, '\0', "frequencies",
+                                        true};
 
 }  // namespace lexora::tools
 

@@ -26,6 +26,7 @@ bool LexiconSet::Open(const std::vector<std::string>& paths,
   for (const std::string& p : paths) {
     auto m = std::make_unique<Member>();
     m->path = p;
+    m->lexicon.SetSuggestionsNote(note_);
     if (m->lexicon.Open(p, why) != Lexicon::OpenStatus::kOpened) {
       *failed = p;
       members_.clear();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component/lexicon.h"
@@ -38,6 +39,12 @@ class LexiconSet {
             std::string* why);
 
   size_t size() const { return members_.size(); }
+
+  // What each dictionary's lexicon says of a companion file it cannot use
+  // (Lexicon::SetSuggestionsNote); set before Open.
+  void SetSuggestionsNote(Lexicon::SuggestionsNote note) {
+    note_ = std::move(note);
+  }
   const std::string& path(size_t i) const { return members_[i]->path; }
 
   // The set's answer to word under flag, with up to suggestionCount
@@ -79,6 +86,7 @@ class LexiconSet {
   };
   std::vector<std::unique_ptr<Member>> members_;
   LexiconAnswer last_;  // the texts of the last answer given
+  Lexicon::SuggestionsNote note_;
 };
 
 // The dictionaries a subcommand uses when none is named: LEXORA_DICT as a

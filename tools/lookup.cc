@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "component/lexicon.h"
+#include "engine/shared_blocks.h"
 #include "platform/arguments.h"
 #include "platform/bstr.h"
 #include "platform/terminal.h"
@@ -120,6 +121,8 @@ void PrintLookupUsage(FILE* out) {
 }
 
 constexpr size_t kOutputBufferBytes = 65536;
+// The smallest block a dictionary object of the tool shares.
+constexpr int32_t kSmallestSharedByLookup = 32 * 1024;
 constexpr char kPromptText[] = "lexora> ";
 
 const OptionSpec kLookupOptions[] = {kHelpOption, kDictOption, kFlagOption,
@@ -229,6 +232,12 @@ int RunLookup(int argc, char** argv) {
         });
     if (parsed >= 0) return parsed;
 
+    // One object on each file: only its largest blocks are worth sharing,
+    // which saves their copy at every look-up; smaller ones would cost a
+    // copy and an index in fresh memory for nothing (a batch of 10,000
+    // words: a quarter of the instructions and a third of the page faults
+    // less than with the blocks of 4 KB and more shared).
+    engine::SharedBlocks::SetSmallestShared(kSmallestSharedByLookup);
     // Several dictionaries, or every dictionary's answer: asked as a set.
     const std::vector<std::string> listed =
         o.hasDict ? o.dicts : DefaultDictionaryPaths();
@@ -237,6 +246,11 @@ int RunLookup(int argc, char** argv) {
     const Palette& palette = ChoosePalette(!o.json && UseColour(o.colour));
     SeveralLookup several({o.flag, o.json, o.all, width}, palette);
     Lexicon lexicon;
+    // A companion file that cannot be used is said on one line; the
+    // suggestions are then made from the dictionary.
+    lexicon.SetSuggestionsNote([](const std::string& note) {
+      std::fprintf(stderr, "lexora lookup: %s\n", note.c_str());
+    });
     if (asSet) {
       const int status = several.Open(listed);
       if (status >= 0) return status;

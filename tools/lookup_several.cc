@@ -70,6 +70,11 @@ int SeveralLookup::Open(const std::vector<std::string>& paths) {
     return CannotOpenDictionary("lookup", unnamed, WhyNotOpened(unnamed));
   }
   std::string failed, why;
+  // A companion file that cannot be used is said on one line; the
+  // suggestions are then made from the dictionary.
+  set_.SetSuggestionsNote([](const std::string& note) {
+    std::fprintf(stderr, "lexora lookup: %s\n", note.c_str());
+  });
   if (!set_.Open(paths, &failed, &why)) {
     if (why.empty()) why = "not a dictionary";
     return CannotOpenDictionary("lookup", ChooseDictionary(failed), why);

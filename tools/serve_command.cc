@@ -6,9 +6,10 @@
 //
 // Each connection holds a dictionary object of its own for each database
 // (opened when it first needs it); the objects on one file share one copy
-// of its pages through the file-access library. The head word lists behind
-// MATCH are read once at the start and shared read-only by every
-// connection. Connections are served by a few threads, each connection's
+// of its pages through the file-access library. MATCH reads each
+// database's suggestion data (its companion file, or made from the
+// dictionary when first needed where there is none), shared read-only by
+// every connection. Connections are served by a few threads, each connection's
 // steps one at a time (a strand): it reads a command line, answers it and
 // reads the next only once the answer is sent, so what a client has not
 // read is one answer at most.
@@ -253,10 +254,53 @@ struct Database {
   // What an imported dictionary says about itself (import/about_file.h);
   // about.title is empty for a dictionary without it.
   import::About about;
-  // Every head word folded as the exact and prefix strategies compare
-  // them, with the head word; sorted.
-  std::vector<std::pair<std::string, std::string>> folded;
-  std::unique_ptr<SuggestionIndex> suggestions;  // null: none could be read
+  // The head words for MATCH, shared by every connection: the
+  // dictionary's suggestion data, from its companion file at the start, or
+  // where there is none made from the dictionary when a command first
+  // needs it (null: none could be read); and, made from it when a
+  // strategy that walks them first needs them, every head word folded as
+  // the exact and prefix strategies compare them, with the head word,
+  // sorted.
+  struct Suggestions {
+    std::once_flag made, listed;
+    std::shared_ptr<const SuggestionIndex> index;
+    std::vector<std::pair<std::string, std::string>> folded;
+  };
+  std::shared_ptr<Suggestions> suggestions = std::make_shared<Suggestions>();
+  const SuggestionIndex* Index() const {
+    std::call_once(suggestions->made, [this] {
+      if (suggestions->index != nullptr) return;
+      std::string error;
+      suggestions->index = SuggestionIndex::FromDictionary(enginePath, &error);
+      // A dictionary the reader cannot take whole still defines words;
+      // its head words are not listed.
+      if (suggestions->index == nullptr)
+        std::fprintf(stderr,
+                     "lexora serve: '%s': the head words cannot be read (%s): "
+                     "MATCH exact, prefix and lev find nothing in it\n",
+                     shownPath.c_str(), error.c_str());
+    });
+    return suggestions->index.get();
+  }
+  const std::vector<std::pair<std::string, std::string>>& Folded() const {
+    const SuggestionIndex* index = Index();
+    std::call_once(suggestions->listed, [this, index] {
+      if (index == nullptr) return;
+      // Every head word, in the order of its folded form.
+      std::vector<std::string> heads =
+          index->Matching("", true, index->headWords());
+      auto& folded = suggestions->folded;
+      folded.reserve(heads.size());
+      for (std::string& h : heads)
+        folded.emplace_back(FoldForSuggestion(h), std::move(h));
+      std::sort(folded.begin(), folded.end());
+    });
+    return suggestions->folded;
+  }
+  size_t HeadWords() const {
+    const SuggestionIndex* index = Index();
+    return index == nullptr ? 0 : index->headWords();
+  }
 };
 
 std::string FileName(const std::string& path) {
@@ -300,7 +344,7 @@ class ConnectionBackend : public dict::Backend {
     }
     return d.name + ": a Lexora dictionary\n\n" + about +
            "file: " + d.fileName +
-           "\nhead words: " + std::to_string(d.folded.size()) +
+           "\nhead words: " + std::to_string(d.HeadWords()) +
            "\n\nA definition is the head word, its phonetic text, its\n"
            "explanation (a line per part of speech and per numbered sense)\n"
            "and its extended text.\n"
@@ -326,37 +370,16 @@ class ConnectionBackend : public dict::Backend {
     std::vector<std::string> out;
     switch (strategy) {
       case dict::Strategy::kExact:
-      case dict::Strategy::kPrefix: {
-        const std::string key = FoldForSuggestion(word);
-        auto it = std::lower_bound(
-            d.folded.begin(), d.folded.end(), key,
-            [](const auto& entry, const std::string& k) {
-              return entry.first < k;
-            });
-        for (; it != d.folded.end() && out.size() < limit; ++it) {
-          const bool matches =
-              strategy == dict::Strategy::kExact
-                  ? it->first == key
-                  : it->first.compare(0, key.size(), key) == 0;
-          if (!matches) break;
-          if (out.empty() || out.back() != it->second)
-            out.push_back(it->second);
-        }
+      case dict::Strategy::kPrefix:
+        if (const SuggestionIndex* index = d.Index())
+          out = index->Matching(FoldForSuggestion(word),
+                                strategy == dict::Strategy::kPrefix, limit);
         break;
-      }
       case dict::Strategy::kLev:
         // The empty word means nothing a person may have meant.
         if (word.empty()) break;
-        if (d.suggestions != nullptr) {
-          out = d.suggestions->Suggest(word, std::min(limit, kLevMatches));
-        } else {
-          // Without the suggestion index: the head words one edit away.
-          const std::string key = FoldForSuggestion(word);
-          for (const auto& [folded, head] : d.folded) {
-            if (out.size() >= std::min(limit, kLevMatches)) break;
-            if (EditDistance(folded, key, 1) <= 1) out.push_back(head);
-          }
-        }
+        if (const SuggestionIndex* index = d.Index())
+          out = index->Suggest(word, std::min(limit, kLevMatches));
         break;
       case dict::Strategy::kLemma: {
         Lexicon* object = Object(db);
@@ -366,8 +389,8 @@ class ConnectionBackend : public dict::Backend {
         break;
       }
       default:  // the strategies that walk the head words
-        out = MatchHeadWords(strategy, d.folded, word, FoldForSuggestion(word),
-                             limit);
+        out = MatchHeadWords(strategy, d.Folded(), word,
+                             FoldForSuggestion(word), limit);
         break;
     }
     return out;
@@ -379,7 +402,7 @@ class ConnectionBackend : public dict::Backend {
                        " Lexora dictionar" + (dbs_->size() == 1 ? "y" : "ies") +
                        "\n\n";
     for (const Database& d : *dbs_)
-      info += d.name + "  " + std::to_string(d.folded.size()) +
+      info += d.name + "  " + std::to_string(d.HeadWords()) +
               " head words  " + d.fileName + "\n";
     return info;
   }
@@ -836,22 +859,13 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->description = "Lexora dictionary " + db->fileName;
   if (import::ReadAbout(enginePath, &db->about))
     db->description = db->about.title;
-  std::vector<SuggestionIndex::HeadWord> words;
-  std::string error;
-  if (ReadHeadWordsForSuggestions(enginePath, &words, &error)) {
-    db->folded.reserve(words.size());
-    for (const SuggestionIndex::HeadWord& w : words)
-      db->folded.emplace_back(FoldForSuggestion(w.utf8), w.utf8);
-    std::sort(db->folded.begin(), db->folded.end());
-    db->suggestions = std::make_unique<SuggestionIndex>(std::move(words));
-  } else {
-    // A dictionary the reader cannot take whole still defines words; its
-    // head words are not listed.
-    std::fprintf(stderr,
-                 "lexora serve: '%s': the head words cannot be read (%s): "
-                 "MATCH exact, prefix and lev find nothing in it\n",
-                 shownPath.c_str(), error.c_str());
-  }
+  // From the companion file at once; without one, made from the
+  // dictionary when a command first needs it, so that the server listens
+  // at once either way.
+  std::string note;
+  db->suggestions->index = SuggestionIndex::FromCompanion(enginePath, &note);
+  if (!note.empty())
+    std::fprintf(stderr, "lexora serve: %s\n", note.c_str());
   return true;
 }
 

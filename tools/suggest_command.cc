@@ -3,6 +3,7 @@
 //   lexora suggest [-d PATH] [--count N] WORD...
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@ void PrintSuggestUsage(FILE* out) {
       out,
       "usage: lexora suggest [-d PATH]... [--count N] WORD...\n"
       "\n"
-      "Lists, best first, the head words a person most likely meant by each\n"
-      "WORD: those within two edits (a character added, dropped or changed,\n"
-      "or two neighbours swapped), with case and accents not counted\n"
-      "(cafe for café), the more common words first. One line per WORD:\n"
-      "the word, a colon and the suggestions separated by commas.\n"
+      "Lists, best first, the words a person most likely meant by each WORD:\n"
+      "head words, and inflected forms of them that the dictionary's texts\n"
+      "use, within two edits (a character added, dropped or changed, or two\n"
+      "neighbours swapped) or sounding as WORD is spelt (enuf: enough), with\n"
+      "case and accents not counted (cafe for café), the likelier slips and\n"
+      "the more common words first. One line per WORD: the word, a colon and\n"
+      "the suggestions separated by commas. They are made from the\n"
+      "dictionary's suggestion data (DICT.suggest, which lexora build writes\n"
+      "beside it), or from the dictionary itself where there is none.\n"
       "\n"
       "options:\n"
       "  -d, --dict PATH\n"
@@ -79,6 +84,9 @@ std::string TakeSuggestArgument(const Argument& a, Options* o) {
 // The suggestions of several dictionaries, merged (tools/lexicon_set.h).
 int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) {
   LexiconSet set;
+  set.SetSuggestionsNote([](const std::string& note) {
+    std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
+  });
   std::string failed, error;
   std::vector<std::string> s;
   if (!set.Open(paths, &failed, &error) ||
@@ -123,6 +131,11 @@ int RunSuggest(int argc, char** argv) {
     if (dict.enginePath.empty())
       return CannotOpenDictionary("suggest", dict, WhyNotOpened(dict));
     Lexicon lexicon;
+    // A companion file that cannot be used is said on one line, before
+    // any answer; the suggestions are then made from the dictionary.
+    lexicon.SetSuggestionsNote([](const std::string& note) {
+      std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
+    });
     std::string error;
     std::vector<std::string> s;
     // The head words are read before the first word needs them, so that a

@@ -1,7 +1,7 @@
 // Code pages outside Windows. The ANSI code page is 1252 unless the
-// environment variable LEXORA_CODEPAGE names another supported one. A
-// process sees a change of it at once; while the environment stays as it
-// was, the code page found last is given without searching it again.
+// environment variable LEXORA_CODEPAGE names another supported one. It is
+// found once per process, at the first conversion, as the system's own
+// code page is on Windows: a change of the variable later is not seen.
 //
 // 1252 is converted by our own table, which maps 0x81, 0x8D, 0x8F, 0x90 and
 // 0x9D to the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D as
@@ -25,8 +25,6 @@
 #include <vector>
 
 #include "platform/codepage.h"
-
-extern char** environ;
 
 namespace lexora::platform {
 
@@ -162,53 +160,14 @@ unsigned int ParseCodePage(const char* value) {
   return static_cast<unsigned int>(cp);
 }
 
-// What the last search of the environment found, kept by each thread: the
-// environment's entries as they were (the array of pointers), which of
-// them named the code page and its text. While the environment is the
-// same, the answer is the same, and checking that costs a comparison of
-// the pointers rather than a search of the texts. Any setenv, unsetenv or
-// putenv changes the pointers; a change of LEXORA_CODEPAGE's text in
-// place changes its text.
-struct CodePageMemo {
-  std::vector<char*> entries;  // environ, its final null included
-  const char* entry = nullptr;  // LEXORA_CODEPAGE's entry, or null
-  std::string text;             // that entry's text when it was found
-  unsigned int codePage = 0;    // 0 before the first search
-};
-
-bool EnvironmentUnchanged(const CodePageMemo& memo) {
-  if (memo.codePage == 0 || environ == nullptr) return false;
-  const size_t n = memo.entries.size();
-  for (size_t i = 0; i < n; ++i)
-    if (environ[i] != memo.entries[i]) return false;
-  return memo.entry == nullptr || memo.text == memo.entry;
-}
-
 }  // namespace
 
+// Found once, at the first call: a conversion never searches the
+// environment.
 unsigned int AnsiCodePage() {
-  static constexpr char kName[] = "LEXORA_CODEPAGE=";
-  thread_local CodePageMemo memo;
-  if (EnvironmentUnchanged(memo)) return memo.codePage;
-  const char* value = std::getenv("LEXORA_CODEPAGE");
-  const unsigned int cp = ParseCodePage(value);
-  try {
-    memo.entries.clear();
-    memo.entry = nullptr;
-    memo.codePage = 0;
-    if (environ == nullptr) return cp;
-    for (char** e = environ;; ++e) {
-      memo.entries.push_back(*e);
-      if (*e == nullptr) break;
-      if (std::strncmp(*e, kName, sizeof(kName) - 1) == 0 && memo.entry == nullptr)
-        memo.entry = *e;
-    }
-    if (memo.entry != nullptr) memo.text = memo.entry;
-    memo.codePage = cp;
-  } catch (...) {
-    memo.codePage = 0;  // searched again next time
-  }
-  return cp;
+  static const unsigned int codePage =
+      ParseCodePage(std::getenv("LEXORA_CODEPAGE"));
+  return codePage;
 }
 
 bool IsCodePageSupported(unsigned int cp) {

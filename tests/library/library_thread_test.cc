@@ -51,10 +51,14 @@ TEST(LibraryThreadTest, OneHandleFromManyThreadsAnswersEachItsOwn) {
         if (lexora_lookup(d, "qq", LEXORA_MATCH_NEAREST) != LEXORA_OK ||
             lexora_match_kind(d) != LEXORA_KIND_NEAREST)
           ++wrong;
-        // Suggestions, and an error of this thread's own.
+        // Suggestions, and an error of this thread's own. The word's last
+        // letter typed twice: a slip no other word of three letters
+        // explains as well (with an 'x' added, the words that sound alike,
+        // "wcs" for "wccx", rank with it).
         if (i % 10 == 0) {
           bool listed = false;
-          if (lexora_suggest(d, (word + "x").c_str(), 10) == LEXORA_OK)
+          if (lexora_suggest(d, (word + word.back()).c_str(), 10) ==
+              LEXORA_OK)
             for (size_t k = 0; k < lexora_suggestion_count(d); ++k)
               listed = listed || lexora_suggestion(d, k) == word;
           if (!listed) ++wrong;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,26 +43,42 @@ TEST(BstrTest, LengthPrefixAndEmbeddedNuls) {
   SysFreeString(nullptr);
 }
 
-class CodePageEnv : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("LEXORA_CODEPAGE");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-  }
-  void TearDown() override {
-    if (had_)
-      setenv("LEXORA_CODEPAGE", old_.c_str(), 1);
-    else
-      unsetenv("LEXORA_CODEPAGE");
-  }
-  bool had_ = false;
-  std::string old_;
-};
+// The code page this test program finds when it starts with
+// LEXORA_CODEPAGE set to value (unset when null), and then sets it to
+// later (when not null): a child of it runs CodePageChild.Tell.
+unsigned int CodePageOfAChild(const char* value, const char* later = nullptr) {
+  std::string command = "env -u LEXORA_CODEPAGE LEXORA_TEST_CODEPAGE_CHILD=1";
+  if (value != nullptr) command += " LEXORA_CODEPAGE='" + std::string(value) + "'";
+  if (later != nullptr) command += " LEXORA_TEST_CODEPAGE_LATER='" + std::string(later) + "'";
+  command += " /proc/" + std::to_string(getpid()) +
+             "/exe --gtest_filter=CodePageChild.Tell 2>&1";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return 0;
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, child)) > 0) out.append(buffer, n);
+  pclose(child);
+  const size_t at = out.find("code page: ");
+  return at == std::string::npos ? 0 : static_cast<unsigned int>(std::atoi(out.c_str() + at + 11));
+}
 
-TEST_F(CodePageEnv, AnsiCodePageFromEnvironment) {
-  unsetenv("LEXORA_CODEPAGE");
-  EXPECT_EQ(AnsiCodePage(), 1252u);
+// What a child of CodePageOfAChild does.
+TEST(CodePageChild, Tell) {
+  if (std::getenv("LEXORA_TEST_CODEPAGE_CHILD") == nullptr) GTEST_SKIP();
+  unsigned int cp = AnsiCodePage();
+  if (const char* later = std::getenv("LEXORA_TEST_CODEPAGE_LATER")) {
+    setenv("LEXORA_CODEPAGE", later, 1);
+    unsigned int seen = 0;
+    std::thread([&] { seen = AnsiCodePage(); }).join();
+    if (seen != AnsiCodePage()) seen = 0;
+    cp = seen;
+  }
+  std::printf("code page: %u\n", cp);
+}
+
+TEST(CodePageTest, AnsiCodePageFromTheEnvironmentAtTheStart) {
+  EXPECT_EQ(CodePageOfAChild(nullptr), 1252u);
   struct Case {
     const char* value;
     unsigned int cp;
@@ -71,43 +88,15 @@ TEST_F(CodePageEnv, AnsiCodePageFromEnvironment) {
                         {"4242", 1252}, {"99999999999", 1252}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    setenv("LEXORA_CODEPAGE", c.value, 1);
-    EXPECT_EQ(AnsiCodePage(), c.cp);
+    EXPECT_EQ(CodePageOfAChild(c.value), c.cp);
   }
 }
 
-// The code page found last is remembered while the environment stays as
-// it was; every way of changing the environment is seen at the next call.
-TEST_F(CodePageEnv, EveryChangeOfTheEnvironmentIsSeen) {
-  unsetenv("LEXORA_CODEPAGE");
-  EXPECT_EQ(AnsiCodePage(), 1252u);
-  EXPECT_EQ(AnsiCodePage(), 1252u);
-  setenv("LEXORA_CODEPAGE", "936", 1);
-  EXPECT_EQ(AnsiCodePage(), 936u);
-  EXPECT_EQ(AnsiCodePage(), 936u);
-  // Other variables come and go around it.
-  setenv("LEXORA_TEST_OTHER", "x", 1);
-  EXPECT_EQ(AnsiCodePage(), 936u);
-  unsetenv("LEXORA_TEST_OTHER");
-  EXPECT_EQ(AnsiCodePage(), 936u);
-  setenv("LEXORA_CODEPAGE", "1252", 1);
-  EXPECT_EQ(AnsiCodePage(), 1252u);
-  // A string handed to putenv is the variable itself: changing it in
-  // place changes the code page.
-  static char entry[] = "LEXORA_CODEPAGE=936";
-  putenv(entry);
-  EXPECT_EQ(AnsiCodePage(), 936u);
-  entry[16] = '1';
-  entry[17] = '2';
-  entry[18] = '5';
-  EXPECT_EQ(AnsiCodePage(), 1252u) << "\"125\" is no code page: 1252";
-  unsetenv("LEXORA_CODEPAGE");
-  EXPECT_EQ(AnsiCodePage(), 1252u);
-  // Each thread sees the same.
-  setenv("LEXORA_CODEPAGE", "936", 1);
-  unsigned int seen = 0;
-  std::thread([&] { seen = AnsiCodePage(); }).join();
-  EXPECT_EQ(seen, 936u);
+// Found once per process: a change of the environment later is not seen,
+// by any thread.
+TEST(CodePageTest, FoundOncePerProcess) {
+  EXPECT_EQ(CodePageOfAChild("936", "1252"), 936u);
+  EXPECT_EQ(CodePageOfAChild(nullptr, "936"), 1252u);
 }
 
 TEST(CodePageTest, Table1252RoundTripsEveryByte) {

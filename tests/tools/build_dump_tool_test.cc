@@ -72,8 +72,10 @@ TEST(BuildDumpToolTest, BuildDumpAndBuildAgainGiveTheSameFile) {
   r = Lexora({"build", "-", "-o", dir.File("b.dic")}, dumped);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadBytes(dir.File("b.dic")), dic);
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.dic",
-                                                  "b.src"}));
+  // Each dictionary built has its suggestion data beside it.
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.dic.suggest",
+                                                  "a.src", "b.dic",
+                                                  "b.dic.suggest", "b.src"}));
 }
 
 TEST(BuildDumpToolTest, OptionsAndDefaults) {
@@ -165,8 +167,9 @@ TEST(BuildDumpToolTest, OutputThroughAPipeOrALinkLeavesItInPlace) {
   r = Lexora({"build", dir.File("a.src"), "-o", dir.File("folder")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dic", "a.src", "b.src",
-                                                  "folder", "link.src"}));
+  EXPECT_EQ(Names(dir),
+            (std::vector<std::string>{"a.dic", "a.dic.suggest", "a.src",
+                                      "b.src", "folder", "link.src"}));
 }
 
 // Root builds and dumps to a name in a sticky folder anyone may write to,
@@ -304,6 +307,39 @@ bool HoldsAFileIn(pid_t pid, const std::string& folder) {
 // lexora build killed outright while it writes its output (the only file
 // it opens in the output's folder) leaves the old output as it was and no
 // temporary file, however often it is killed.
+// The suggestion data beside a built dictionary: written unless told not
+// to, used without a word, and when it no longer fits the dictionary
+// (built again without it) ignored with one line, the suggestions the same.
+TEST(BuildDumpToolTest, SuggestionDataBesideTheDictionary) {
+  TempDir dir;
+  WriteBytes(dir.File("a.src"), kSource);
+  const std::string dic = dir.File("a.dic");
+  RunResult r = Lexora({"build", "--no-suggestions", dir.File("a.src"), "-o", dic});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dic + ".suggest"));
+  const RunResult without = Lexora({"suggest", "-d", dic, "helo", "hallo", "xyz"});
+  EXPECT_EQ(without.err, "");
+
+  r = Lexora({"build", dir.File("a.src"), "-o", dic});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(dic + ".suggest"));
+  const RunResult with = Lexora({"suggest", "-d", dic, "helo", "hallo", "xyz"});
+  EXPECT_EQ(with.err, "");
+  EXPECT_EQ(with.out, without.out);
+  EXPECT_EQ(with.status, without.status);
+
+  WriteBytes(dir.File("b.src"), std::string(kSource) + "zebra\n  n. a horse\n");
+  r = Lexora({"build", "--no-suggestions", dir.File("b.src"), "-o", dic});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const RunResult stale = Lexora({"lookup", "-d", dic, "helo"});
+  EXPECT_EQ(std::count(stale.err.begin(), stale.err.end(), '\n'), 1) << stale.err;
+  EXPECT_NE(stale.err.find("a.dic.suggest"), std::string::npos) << stale.err;
+  fs::remove(dic + ".suggest");
+  const RunResult fresh = Lexora({"lookup", "-d", dic, "helo"});
+  EXPECT_EQ(fresh.err, "");
+  EXPECT_EQ(stale.out, fresh.out);
+}
+
 TEST(BuildDumpToolTest, ABuildKilledMidWriteLeavesNothingBehind) {
   TempDir src, out;
   WriteBytes(src.File("big.src"), LargeSource(30000));
@@ -329,7 +365,10 @@ TEST(BuildDumpToolTest, ABuildKilledMidWriteLeavesNothingBehind) {
         break;
       }
     }
-    WriteBytes(output, "old");  // for a run that finished first
+    // For a run that finished first, or was killed while it wrote the
+    // suggestion data, after the dictionary: as before the run.
+    WriteBytes(output, "old");
+    fs::remove(output + ".suggest");
   }
   ASSERT_GT(killed, 0) << "every build ended before it could be killed";
   EXPECT_EQ(ReadBytes(output), "old");
