@@ -176,30 +176,7 @@ std::string TakeLookupArgument(const Argument& a, Options* o) {
 constexpr size_t kSuggestionsShown = 5;
 
 void PrintJson(const std::string& word, const LexiconAnswer& a) {
-  // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
-  UniqueBstr shown(Utf8ToBstr(word));
-  std::string line;
-  line.reserve(128 + word.size() + a.title.size() + a.phonetic.size() +
-               a.explain.size() + a.extended.size());
-  line += "{\"word\": ";
-  AppendJsonString(&line, BstrToUtf8(shown.get()));
-  line += a.found ? ", \"found\": true" : ", \"found\": false";
-  line += ", \"title\": ";
-  AppendJsonString(&line, a.title);
-  line += ", \"phonetic\": ";
-  AppendJsonString(&line, a.phonetic);
-  line += ", \"explain\": ";
-  AppendJsonString(&line, a.explain);
-  line += ", \"extended\": ";
-  AppendJsonString(&line, a.extended);
-  line += ", \"match\": \"";
-  line += MatchKindName(a.match);
-  line += "\", \"suggestions\": [";
-  for (size_t i = 0; i < a.suggestions.size(); ++i) {
-    if (i != 0) line += ", ";
-    AppendJsonString(&line, a.suggestions[i]);
-  }
-  line += "]}\n";
+  const std::string line = AnswerJsonOpen(word, a) + "}\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
 }
 

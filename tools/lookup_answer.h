@@ -15,6 +15,12 @@ namespace lexora::tools {
 // columns.
 std::string AnswerText(const LexiconAnswer& a, int width);
 
+// The JSON object of an answer, as lexora lookup --json writes it, without
+// its closing brace: the word as it was looked up (invalid UTF-8 shows as
+// U+FFFD), then found, title, phonetic, explain, extended, match and
+// suggestions. A caller may add keys before it closes the object.
+std::string AnswerJsonOpen(const std::string& word, const LexiconAnswer& a);
+
 }  // namespace lexora::tools
 
 #endif  // LEXORA_TOOLS_LOOKUP_ANSWER_H_

@@ -16,28 +16,7 @@ constexpr size_t kSuggestionsShown = 5;
 
 void PrintJson(const std::string& word, const SetAnswer& s,
                const LexiconSet& set) {
-  const LexiconAnswer& a = s.answer;
-  // The word as it was looked up: invalid UTF-8 shows as U+FFFD.
-  UniqueBstr shownWord(Utf8ToBstr(word));
-  std::string line = "{\"word\": ";
-  AppendJsonString(&line, BstrToUtf8(shownWord.get()));
-  line += a.found ? ", \"found\": true" : ", \"found\": false";
-  line += ", \"title\": ";
-  AppendJsonString(&line, a.title);
-  line += ", \"phonetic\": ";
-  AppendJsonString(&line, a.phonetic);
-  line += ", \"explain\": ";
-  AppendJsonString(&line, a.explain);
-  line += ", \"extended\": ";
-  AppendJsonString(&line, a.extended);
-  line += ", \"match\": \"";
-  line += MatchKindName(a.match);
-  line += "\", \"suggestions\": [";
-  for (size_t i = 0; i < a.suggestions.size(); ++i) {
-    if (i != 0) line += ", ";
-    AppendJsonString(&line, a.suggestions[i]);
-  }
-  line += "], \"dictionary\": ";
+  std::string line = AnswerJsonOpen(word, s.answer) + ", \"dictionary\": ";
   AppendJsonString(&line, s.dictionary >= 0 ? set.path(s.dictionary) : "");
   line += "}\n";
   std::fwrite(line.data(), 1, line.size(), stdout);

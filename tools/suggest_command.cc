@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,24 +82,20 @@ std::string TakeSuggestArgument(const Argument& a, Options* o) {
   }
 }
 
-// The suggestions of several dictionaries, merged (tools/lexicon_set.h).
-int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) {
-  LexiconSet set;
-  set.SetSuggestionsNote([](const std::string& note) {
-    std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
-  });
-  std::string failed, error;
-  std::vector<std::string> s;
-  if (!set.Open(paths, &failed, &error) ||
-      !set.PrepareSuggestions(&failed, &error)) {
-    if (error.empty()) error = "not a dictionary";
-    return CannotOpenDictionary("suggest", ChooseDictionary(failed), error);
-  }
+// One line for each word: the word, a colon and its suggestions, best
+// first. suggest(word, &list) fills the list. Exit status 0 when every
+// word has a suggestion, 1 when some has none, 2 when the output cannot be
+// written.
+int PrintSuggestions(
+    const Options& o,
+    const std::function<void(const std::string&, std::vector<std::string>*)>&
+        suggest) {
   bool all = true;
+  std::vector<std::string> s;
   for (const std::string& w : o.words) {
     // The empty word means nothing a person may have meant.
     s.clear();
-    if (!w.empty()) set.Suggest(w, static_cast<size_t>(o.count), &s, &error);
+    if (!w.empty()) suggest(w, &s);
     all = all && !s.empty();
     std::string line = TerminalSafe(w) + ":";
     for (size_t k = 0; k < s.size(); ++k)
@@ -111,6 +108,24 @@ int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) 
     return kExitUsage;
   }
   return all ? kExitOk : kExitSome;
+}
+
+// The suggestions of several dictionaries, merged (tools/lexicon_set.h).
+int SuggestFromSeveral(const std::vector<std::string>& paths, const Options& o) {
+  LexiconSet set;
+  set.SetSuggestionsNote([](const std::string& note) {
+    std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
+  });
+  std::string failed, error;
+  if (!set.Open(paths, &failed, &error) ||
+      !set.PrepareSuggestions(&failed, &error)) {
+    if (error.empty()) error = "not a dictionary";
+    return CannotOpenDictionary("suggest", ChooseDictionary(failed), error);
+  }
+  return PrintSuggestions(o, [&](const std::string& w,
+                                 std::vector<std::string>* out) {
+    set.Suggest(w, static_cast<size_t>(o.count), out, &error);
+  });
 }
 
 }  // namespace
@@ -137,7 +152,6 @@ int RunSuggest(int argc, char** argv) {
       std::fprintf(stderr, "lexora suggest: %s\n", note.c_str());
     });
     std::string error;
-    std::vector<std::string> s;
     // The head words are read before the first word needs them, so that a
     // file that cannot be read is said once, before any line.
     if (lexicon.Open(o.dict.empty()
@@ -148,23 +162,10 @@ int RunSuggest(int argc, char** argv) {
       if (error.empty()) error = "not a dictionary";
       return CannotOpenDictionary("suggest", dict, error);
     }
-    bool all = true;
-    for (const std::string& w : o.words) {
-      // The empty word means nothing a person may have meant.
-      s.clear();
-      if (!w.empty()) lexicon.Suggest(w, o.count, &s, &error);
-      all = all && !s.empty();
-      std::string line = TerminalSafe(w) + ":";
-      for (size_t k = 0; k < s.size(); ++k)
-        line += (k == 0 ? " " : ", ") + TerminalSafe(s[k]);
-      line += "\n";
-      std::fwrite(line.data(), 1, line.size(), stdout);
-    }
-    if (std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "lexora suggest: cannot write the output\n");
-      return kExitUsage;
-    }
-    return all ? kExitOk : kExitSome;
+    return PrintSuggestions(o, [&](const std::string& w,
+                                   std::vector<std::string>* out) {
+      lexicon.Suggest(w, o.count, out, &error);
+    });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexora suggest: %s\n", e.what());
     return kExitUsage;
