@@ -564,12 +564,13 @@ bool HasUpper(const std::string& w) {
                      [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
-}  // namespace
-
-SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words) {
+// The words of an index as its data holds them: each with its folded
+// spelling, its commonness and whether it is an inflected form.
+std::vector<SuggestionWord> ToSuggestionWords(
+    std::vector<SuggestionIndex::HeadWord> words) {
   std::vector<SuggestionWord> list;
   list.reserve(words.size());
-  for (HeadWord& w : words) {
+  for (SuggestionIndex::HeadWord& w : words) {
     SuggestionWord s;
     s.folded = FoldForSuggestion(w.utf8);
     s.utf8 = std::move(w.utf8);
@@ -577,6 +578,13 @@ SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words) {
     s.flags = w.form ? kSuggestionWordIsForm : 0;
     list.push_back(std::move(s));
   }
+  return list;
+}
+
+}  // namespace
+
+SuggestionIndex::SuggestionIndex(std::vector<HeadWord> words) {
+  std::vector<SuggestionWord> list = ToSuggestionWords(std::move(words));
   std::string why;
   data_ = SuggestionData::FromBytes(BuildSuggestionData(list, DictionaryTie{}),
                                     nullptr, &why);
@@ -933,16 +941,7 @@ bool MakeSuggestionData(const std::string& path,
   std::vector<SuggestionIndex::HeadWord> words;
   if (!CollectSuggestionWords(file, frequencies, true, &words, error))
     return false;
-  std::vector<SuggestionWord> list;
-  list.reserve(words.size());
-  for (SuggestionIndex::HeadWord& w : words) {
-    SuggestionWord s;
-    s.folded = FoldForSuggestion(w.utf8);
-    s.utf8 = std::move(w.utf8);
-    s.commonness = static_cast<float>(w.commonness);
-    s.flags = w.form ? kSuggestionWordIsForm : 0;
-    list.push_back(std::move(s));
-  }
+  std::vector<SuggestionWord> list = ToSuggestionWords(std::move(words));
   *data = BuildSuggestionData(list, TieOfDictionaryBytes(file));
   return true;
 }
