@@ -143,11 +143,19 @@ bool HoldsAFileIn(pid_t pid, const std::string& folder) {
   return false;
 }
 
-// A write of 16 MB stopped by sig while its temporary file is open, in a
-// child process. False when the child finished before it could be
-// stopped.
+// The 16 MB a stopped run was writing.
+const std::string& NewBytes() {
+  static const std::string bytes(16 << 20, 'x');
+  return bytes;
+}
+
+// A write of NewBytes() stopped by sig while its temporary file is open,
+// in a child process. False when the child finished before it could be
+// stopped, or when the signal came after the new file had taken the
+// target's place (the child still held it, about to close it): such a
+// run wrote the file whole, and path holds "old" again afterwards.
 bool StopMidWrite(const std::string& path, int sig) {
-  const std::string bytes(16 << 20, 'x');
+  const std::string& bytes = NewBytes();
   const pid_t pid = fork();
   if (pid == 0) {
     std::string error;
@@ -164,6 +172,10 @@ bool StopMidWrite(const std::string& path, int sig) {
     }
   }
   if (caught) waitpid(pid, &status, 0);
+  if (test::ReadBytes(path) == bytes) {
+    test::WriteBytes(path, "old");
+    return false;
+  }
   return caught && WIFSIGNALED(status) && WTERMSIG(status) == sig;
 }
 
