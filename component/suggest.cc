@@ -41,7 +41,15 @@ constexpr double kSoundsAlike = 0.7;
 constexpr double kSoundVowel = 0.6;
 // How many times commoner (log2) a word must be to make up for one slip
 // more.
-constexpr double kBitsPerSlip = 14;
+constexpr double kBitsPerSlip = 18;
+// The commonest words (the, to, and, of, in: with the default dictionary
+// and its word-frequency list, a few hundred words are above this) are
+// typed so often that their typists mostly get them right: beyond this
+// commonness a word is no likelier meant for being commoner still, and
+// among words above it the commoner comes first only where the slips are
+// alike. Without it a short slip of a rarer word (lto for lot) is taken
+// for a function word with a letter more.
+constexpr double kCommonEnough = 29;
 // A word typed all in lower case more likely means a common word than a
 // name or an abbreviation: a word with a capital counts one slip more.
 constexpr double kNameSlips = 1;
@@ -54,10 +62,11 @@ constexpr size_t kMostSoundAlikes = 512;
 // which would otherwise make a query read and weigh it all.
 constexpr size_t kMostCandidates = 32768;
 // How much a word-frequency list's count weighs beside the dictionary's
-// own (both log2): half. Counts of a list of tens of millions of words
-// dwarf what a dictionary's texts can tell; weighed whole they would
-// decide alone.
-constexpr double kListWeight = 0.5;
+// own (both log2): as much. A list of what people say and write tells
+// better than a dictionary's definitions how often a word is typed (the
+// definitions use to, or and as far more than people do); the cap above
+// keeps its largest counts from deciding alone.
+constexpr double kListWeight = 1.0;
 // An inflected form the texts use fewer times than this is not offered.
 constexpr int kLeastFormUses = 3;
 // A form whose base has one or two letters, used this often.
@@ -692,8 +701,9 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
       std::none_of(word.begin(), word.end(),
                    [](char c) { return c >= 'A' && c <= 'Z'; });
   struct Ranked {
-    bool same;     // the word typed but for case and accents
-    double score;  // the lower, the likelier
+    bool same;      // the word typed but for case and accents
+    double score;   // the lower, the likelier
+    double common;  // how common the word is, uncapped
     std::string utf8;
   };
   std::vector<Ranked> ranked;
@@ -728,13 +738,14 @@ std::vector<std::string> SuggestionIndex::Suggest(std::string_view word,
           edits == 0 && !name,
           (slips + (name ? kNameSlips : 0) + (isForm ? kFormSlips : 0)) *
                   kBitsPerSlip -
-              w.commonness,
-          std::move(w.utf8)});
+              std::min(static_cast<double>(w.commonness), kCommonEnough),
+          w.commonness, std::move(w.utf8)});
     }
   }
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     if (a.same != b.same) return a.same;
     if (a.score != b.score) return a.score < b.score;
+    if (a.common != b.common) return a.common > b.common;
     return a.utf8 < b.utf8;
   });
   for (Ranked& r : ranked) {

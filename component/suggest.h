@@ -23,8 +23,11 @@
 // slip however it is spelt. How common a word is, the dictionary tells
 // itself (how often the word is used in all its texts, and how many senses
 // its entry lists), with a word-frequency list where one was given when
-// the suggestion data was made. A word typed in lower case counts a word
-// with a capital one slip further away.
+// the suggestion data was made; past a point (the few hundred commonest
+// words, which people type right most often) being commoner still counts
+// for nothing more, but to put the commoner first among words as near. A
+// word typed in lower case counts a word with a capital one slip further
+// away.
 //
 // The data behind it is made once per dictionary (component/
 // suggest_companion.h): kept in a companion file beside the dictionary by

@@ -31,7 +31,11 @@ namespace {
 //               directory entry are together; a form whose key matches is
 //               a candidate, which the caller checks.
 constexpr char kMagic[8] = {'L', 'X', 'S', 'U', 'G', 'G', 'S', 'T'};
-constexpr uint64_t kVersion = 2;
+// The version changes when the layout does, and when what the numbers
+// mean does: version 3 weighs a word-frequency list's counts as much as
+// the dictionary's own in each word's commonness (version 2 half), so a
+// file written before would rank otherwise than one written now.
+constexpr uint64_t kVersion = 3;
 enum HeaderField {
   kFieldMagic, kFieldVersion, kFieldDictSize, kFieldDictChecksum,
   kFieldFileSize, kFieldWordCount, kFieldHeadWordCount, kFieldFormCount,
