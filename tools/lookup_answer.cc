@@ -11,13 +11,25 @@ std::string AnswerText(const LexiconAnswer& a, int width) {
   return EntryView(a, width, ChoosePalette(false));
 }
 
+namespace {
+
+bool IsAscii(const std::string& s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string AnswerJsonOpen(const std::string& word, const LexiconAnswer& a) {
-  UniqueBstr shown(Utf8ToBstr(word));
+  // The word as it reads through a BSTR: ASCII reads as itself.
+  const bool ascii = IsAscii(word);
+  UniqueBstr shown(ascii ? nullptr : Utf8ToBstr(word));
   std::string line;
   line.reserve(128 + word.size() + a.title.size() + a.phonetic.size() +
                a.explain.size() + a.extended.size());
   line += "{\"word\": ";
-  AppendJsonString(&line, BstrToUtf8(shown.get()));
+  AppendJsonString(&line, ascii ? word : BstrToUtf8(shown.get()));
   line += a.found ? ", \"found\": true" : ", \"found\": false";
   line += ", \"title\": ";
   AppendJsonString(&line, a.title);
