@@ -1,11 +1,16 @@
 #include "tools/lookup_answer.h"
 
+#include <string_view>
+
 #include "platform/bstr.h"
 #include "platform/text.h"
 #include "tools/entry_view.h"
 #include "tools/tool_util.h"
 
 namespace lexora::tools {
+
+// The pieces of a line have their lengths known when compiled.
+using namespace std::string_view_literals;
 
 std::string AnswerText(const LexiconAnswer& a, int width) {
   return EntryView(a, width, ChoosePalette(false));
@@ -28,25 +33,25 @@ std::string AnswerJsonOpen(const std::string& word, const LexiconAnswer& a) {
   std::string line;
   line.reserve(128 + word.size() + a.title.size() + a.phonetic.size() +
                a.explain.size() + a.extended.size());
-  line += "{\"word\": ";
+  line += "{\"word\": "sv;
   AppendJsonString(&line, ascii ? word : BstrToUtf8(shown.get()));
-  line += a.found ? ", \"found\": true" : ", \"found\": false";
-  line += ", \"title\": ";
+  line += a.found ? ", \"found\": true"sv : ", \"found\": false"sv;
+  line += ", \"title\": "sv;
   AppendJsonString(&line, a.title);
-  line += ", \"phonetic\": ";
+  line += ", \"phonetic\": "sv;
   AppendJsonString(&line, a.phonetic);
-  line += ", \"explain\": ";
+  line += ", \"explain\": "sv;
   AppendJsonString(&line, a.explain);
-  line += ", \"extended\": ";
+  line += ", \"extended\": "sv;
   AppendJsonString(&line, a.extended);
-  line += ", \"match\": \"";
+  line += ", \"match\": \""sv;
   line += MatchKindName(a.match);
-  line += "\", \"suggestions\": [";
+  line += "\", \"suggestions\": ["sv;
   for (size_t i = 0; i < a.suggestions.size(); ++i) {
-    if (i != 0) line += ", ";
+    if (i != 0) line += ", "sv;
     AppendJsonString(&line, a.suggestions[i]);
   }
-  line += "]";
+  line += "]"sv;
   return line;
 }
 
