@@ -54,6 +54,13 @@ class CDictionary {
   bool LastFormHeld() const { return m_bLastFormHeld; }
   bool LastFormReduced() const { return m_bLastFormReduced; }
 
+  // For C++ callers only: the three texts the getters give, as the object
+  // holds them (NUL-ended, in the code page below) and converts them to
+  // UTF-16. Borrowed: valid until the next Lookup or the object's end.
+  const char* TitleBytes() const { return m_szTitle; }
+  const char* PhoneticBytes() const { return m_szPhonetic; }
+  const char* ExplainBytes() const { return m_szExplain; }
+
   // For C++ callers only: the code page the object converts words and
   // texts with. 0, the default, is the ANSI code page of the process, as
   // IDictionary's callers have it; another is for this object alone. A

@@ -81,9 +81,33 @@ void FormatEntry(const unsigned char* payload, size_t length,
     SplitEntryText(payload + 1 + headLength, textLength, fields, room);
 }
 
-bool IsSeparator(unsigned char c, unsigned char phoneticState) {
+namespace {
+
+// IsSeparator, inlined into the split's loop.
+inline bool Separates(unsigned char c, unsigned char phoneticState) {
   if (c < 32 && c != DICT_TEXT_ELLIPSIS) return true;
   return c == kSemicolon && phoneticState != DICT_TEXT_PHONETIC;
+}
+
+// Whether none of the eight bytes at p is below 32 or a ";": none of them
+// can separate, whatever the phonetic state. (The tests on the word are
+// exact for "any byte": a borrow can only spread past a byte that is
+// already below 32 or equal to ';'.)
+inline bool NoSeparatorIn8(const unsigned char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof(x));
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const uint64_t below32 = (x - kOnes * 32) & ~x & kHighs;
+  const uint64_t semi = x ^ (kOnes * kSemicolon);
+  const uint64_t isSemi = (semi - kOnes) & ~semi & kHighs;
+  return (below32 | isSemi) == 0;
+}
+
+}  // namespace
+
+bool IsSeparator(unsigned char c, unsigned char phoneticState) {
+  return Separates(c, phoneticState);
 }
 
 void SplitEntryText(const unsigned char* text, size_t length,
@@ -92,8 +116,14 @@ void SplitEntryText(const unsigned char* text, size_t length,
   unsigned char opening = kPlainOpening;
   size_t start = 0;
   for (size_t i = 0; i < length; ++i) {
+    // Once neither the phonetic text nor the explanation takes more,
+    // nothing the rest of the text holds can change a field.
+    if (room.phoneticEnded && room.explainEnded) return;
+    // Runs of eight bytes that cannot separate are passed over whole.
+    while (i + 8 <= length && NoSeparatorIn8(text + i)) i += 8;
+    if (i >= length) break;
     const unsigned char c = text[i];
-    if (!IsSeparator(c, phoneticState)) continue;
+    if (!Separates(c, phoneticState)) continue;
     if (i > start)
       AppendSegment(text + start, i - start, opening, fields, room);
     opening = (c == phoneticState) ? kPlainOpening : c;
@@ -146,13 +176,21 @@ std::unique_ptr<char[], FreeDeleter> ExpandEllipses(const unsigned char* bytes,
       static_cast<char*>(std::calloc(3 * count + 1, 1)));
   if (out == nullptr) return out;
   char* p = out.get();
-  for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] == DICT_TEXT_ELLIPSIS) {
-      *p++ = '.';
-      *p++ = '.';
-      *p++ = '.';
-    } else {
-      *p++ = static_cast<char>(bytes[i]);
+  // The bytes between ellipses are copied a run at a time.
+  for (size_t i = 0; i < count;) {
+    const void* mark = std::memchr(bytes + i, DICT_TEXT_ELLIPSIS, count - i);
+    const size_t run =
+        mark != nullptr
+            ? static_cast<size_t>(static_cast<const unsigned char*>(mark) -
+                                  (bytes + i))
+            : count - i;
+    std::memcpy(p, bytes + i, run);
+    p += run;
+    i += run;
+    if (i < count) {
+      std::memcpy(p, "...", 3);
+      p += 3;
+      ++i;
     }
   }
   return out;
@@ -167,7 +205,14 @@ bool AppendMbcs(std::span<char> dest, const char* source, size_t count,
   // A lead byte left without its trail byte at the end is overwritten.
   if (dbcs) end = WithoutUnpairedLeadByte(dest.data(), end, cp);
   bool ended = false;
-  if (source != nullptr) {
+  if (source != nullptr && !dbcs) {
+    // Every byte is a character: the bytes up to a NUL, as many as fit.
+    const size_t n = strnlen(source, count);
+    const size_t k = n < room - end ? n : room - end;
+    std::memcpy(dest.data() + end, source, k);
+    end += k;
+    ended = k < n;
+  } else if (source != nullptr) {
     for (size_t i = 0; i < count && source[i] != '\0';) {
       const bool lead =
           dbcs && platform::IsLeadByte(cp, static_cast<unsigned char>(source[i]));
@@ -193,12 +238,15 @@ bool AppendBytes(std::span<char> dest, const char* source, size_t count,
   if (dest.empty()) return HasText(source, count);
   const size_t room = dest.size() - 1;
   size_t end = strnlen(dest.data(), room);
-  size_t i = 0;
+  bool cut = false;
   if (source != nullptr) {
-    while (i < count && source[i] != '\0' && end < room)
-      dest[end++] = source[i++];
+    // The bytes up to a NUL, as many as fit; cut when some did not.
+    const size_t n = strnlen(source, count);
+    const size_t k = n < room - end ? n : room - end;
+    std::memcpy(dest.data() + end, source, k);
+    end += k;
+    cut = k < n;
   }
-  const bool cut = source != nullptr && i < count && source[i] != '\0';
   if (cut && platform::IsDoubleByteCodePage(cp))
     end = WithoutUnpairedLeadByte(dest.data(), end, cp);
   dest[end] = '\0';

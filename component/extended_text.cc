@@ -6,6 +6,7 @@
 #include "format/format.h"
 #include "format/format_decode.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 namespace lexora {
 
@@ -16,8 +17,8 @@ std::string LastExtendedText(const CDictionary& d) {
   std::string out;
   for (engine::ResultRecord r; records.Next(&r);) {
     if (r.type == DICT_REC_EXTENDED)
-      out += platform::WideToUtf8(platform::CodePageToWide(
-          d.CodePage(), reinterpret_cast<const char*>(r.payload), r.length));
+      out += CodePageToUtf8(d.CodePage(),
+                            reinterpret_cast<const char*>(r.payload), r.length);
   }
   return out;
 }

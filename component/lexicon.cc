@@ -14,17 +14,19 @@ namespace lexora {
 
 namespace {
 
-std::string GetText(CDictionary& d, HRESULT (CDictionary::*getter)(BSTR*)) {
-  UniqueBstr text;
-  if ((d.*getter)(text.put()) != S_OK) return std::string();
-  return BstrToUtf8(text.get());
+// A text of d as its getter gives it, in UTF-8: the getter converts the
+// bytes from the object's code page to a UTF-16 BSTR, which reads as the
+// same UTF-8 as the bytes converted straight (CodePageToUtf8 goes through
+// the same UTF-16), without a BSTR made and freed for each text.
+std::string TextOf(const CDictionary& d, const char* bytes) {
+  return CodePageToUtf8(d.CodePage(), bytes, std::strlen(bytes));
 }
 
 // The texts a host reads from d now, into *a.
 void ReadTexts(CDictionary& d, LexiconAnswer* a) {
-  a->title = GetText(d, &CDictionary::GetTitle);
-  a->phonetic = GetText(d, &CDictionary::GetPhonetic);
-  a->explain = GetText(d, &CDictionary::GetExplain);
+  a->title = TextOf(d, d.TitleBytes());
+  a->phonetic = TextOf(d, d.PhoneticBytes());
+  a->explain = TextOf(d, d.ExplainBytes());
   a->extended = LastExtendedText(d);
 }
 

@@ -1,11 +1,35 @@
 #include "platform/text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 
 namespace lexora {
 
+namespace {
+
+// Whether the n bytes at s are all below 0x80, eight at a time.
+bool AllAscii(const char* s, size_t n) {
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, s + i, sizeof(x));
+    high |= x;
+  }
+  for (; i < n; ++i) high |= static_cast<unsigned char>(s[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
+
 std::string CodePageToUtf8(unsigned int cp, const char* s, size_t n) {
+  // Every code page the conversions take is ASCII below 0x80, and ASCII is
+  // its own UTF-8: such text (most of a dictionary's) is copied as it is.
+  if (s == nullptr || n == 0) return std::string();
+  if (AllAscii(s, n)) return std::string(s, n);
   return platform::WideToUtf8(platform::CodePageToWide(cp, s, n));
 }
 

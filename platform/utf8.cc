@@ -24,9 +24,18 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 
 std::u16string Utf8ToWide(const std::string& s) {
   std::u16string out;
-  out.reserve(s.size());
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
+  // ASCII, the usual word, is one unit a byte: widened without a test of
+  // each sequence.
+  size_t ascii = 0;
+  while (ascii < n && p[ascii] < 0x80) ++ascii;
+  if (ascii == n) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = p[i];
+    return out;
+  }
+  out.reserve(s.size());
   for (size_t i = 0; i < n;) {
     const unsigned char b = p[i];
     char32_t c;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "component/default_path.h"
 #include "platform/arguments.h"
@@ -31,10 +33,32 @@ std::string DefaultDictionaryPath() {
   return FindDefaultDictionary(LEXORA_INSTALLED_DICT);
 }
 
+namespace {
+
+// Whether none of the eight bytes at p needs an escape: none is below
+// 0x20, a '"' or a '\\'. (Each test on the word is exact for "any byte".)
+bool NoEscapeIn8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, sizeof(x));
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const uint64_t below = (x - kOnes * 0x20) & ~x & kHighs;
+  const uint64_t q = x ^ (kOnes * '"');
+  const uint64_t b = x ^ (kOnes * '\\');
+  const uint64_t quote = (q - kOnes) & ~q & kHighs;
+  const uint64_t backslash = (b - kOnes) & ~b & kHighs;
+  return (below | quote | backslash) == 0;
+}
+
+}  // namespace
+
 void AppendJsonString(std::string* out, std::string_view s) {
   out->push_back('"');
   size_t plain = 0;  // the start of the bytes that stand for themselves
   for (size_t i = 0; i < s.size(); ++i) {
+    // Runs of eight bytes that stand for themselves are passed over whole.
+    while (i + 8 <= s.size() && NoEscapeIn8(s.data() + i)) i += 8;
+    if (i >= s.size()) break;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out->append(s, plain, i - plain);

@@ -201,7 +201,15 @@ std::string WideToCodePage(unsigned int cp, const OLECHAR* s, size_t n,
                            bool* lossy) {
   std::string out;
   bool replaced = false;
-  if (s != nullptr && n != 0) {
+  // In 1252 (and a code page we do not take, converted as 1252) ASCII is
+  // itself: a word of ASCII, the usual one, is narrowed a unit at a time.
+  size_t ascii = 0;
+  if (FindIconvCodePage(cp) == nullptr)
+    while (s != nullptr && ascii < n && s[ascii] < 0x80) ++ascii;
+  if (s != nullptr && n != 0 && ascii == n) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(s[i]);
+  } else if (s != nullptr && n != 0) {
     // A code page we do not take is converted as 1252.
     const unsigned int target =
         FindIconvCodePage(cp) != nullptr ? cp : kDefaultCodePage;
