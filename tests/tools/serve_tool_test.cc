@@ -684,55 +684,46 @@ TEST_F(ServeToolTest, IdleAndHalfOpenClientsAreDisconnected) {
   EXPECT_TRUE(WaitForClients(server.port(), 1));
 }
 
-TEST_F(ServeToolTest, ClientsBeyondTheMostAreRefused) {
-  ServerProcess server({"--dict", dict_, "--max-clients", "2"});
-  ASSERT_NE(server.port(), 0);
-  auto first = std::make_unique<RawClient>(server.port());
-  RawClient second(server.port());
-  EXPECT_EQ(first->ReadLine().substr(0, 4), "220 ");
-  EXPECT_EQ(second.ReadLine().substr(0, 4), "220 ");
-  for (int i = 0; i < 3; ++i) {
-    RawClient third(server.port());
-    EXPECT_EQ(third.ReadLine(),
-              "420 server temporarily unavailable: too many clients, try "
-              "again later\r\n");
-    EXPECT_TRUE(third.ReadToEnd());
+// Past a limit on clients (of the whole server, or of one address: a few
+// idle clients of one peer cannot keep everyone else out) the next client
+// is told 420 and closed; those let in are still served, and once one
+// leaves another comes in.
+TEST_F(ServeToolTest, ClientsBeyondALimitAreRefused) {
+  const struct {
+    const char* option;
+    const char* refusal;
+  } limits[] = {
+      {"--max-clients",
+       "420 server temporarily unavailable: too many clients, try again "
+       "later\r\n"},
+      {"--max-per-address",
+       "420 server temporarily unavailable: too many connections from your "
+       "address, try again later\r\n"},
+  };
+  for (const auto& limit : limits) {
+    SCOPED_TRACE(limit.option);
+    ServerProcess server({"--dict", dict_, limit.option, "2"});
+    ASSERT_NE(server.port(), 0);
+    auto first = std::make_unique<RawClient>(server.port());
+    RawClient second(server.port());
+    EXPECT_EQ(first->ReadLine().substr(0, 4), "220 ");
+    EXPECT_EQ(second.ReadLine().substr(0, 4), "220 ");
+    for (int i = 0; i < 3; ++i) {
+      RawClient third(server.port());
+      EXPECT_EQ(third.ReadLine(), limit.refusal);
+      EXPECT_TRUE(third.ReadToEnd());
+    }
+    ASSERT_TRUE(second.Send("DEFINE words baby\r\n"));
+    EXPECT_EQ(second.ReadLine(), "150 1 definition retrieved\r\n");
+    first.reset();
+    std::string banner;
+    const auto end = Clock::now() + kPatience;
+    while (banner.substr(0, 4) != "220 " && Clock::now() < end) {
+      RawClient again(server.port());
+      banner = again.ReadLine();
+    }
+    EXPECT_EQ(banner.substr(0, 4), "220 ");
   }
-  // Those let in are still served; once one leaves, another comes in.
-  ASSERT_TRUE(second.Send("DEFINE words baby\r\n"));
-  EXPECT_EQ(second.ReadLine(), "150 1 definition retrieved\r\n");
-  first.reset();
-  EXPECT_TRUE(WaitForClients(server.port(), 2));
-}
-
-// One address may hold only so many connections: a few idle clients of
-// one peer cannot keep everyone else out (the rest are told 420 only once
-// the server as a whole is full).
-TEST_F(ServeToolTest, ClientsBeyondTheMostFromOneAddressAreRefused) {
-  ServerProcess server({"--dict", dict_, "--max-per-address", "2"});
-  ASSERT_NE(server.port(), 0);
-  auto first = std::make_unique<RawClient>(server.port());
-  RawClient second(server.port());
-  EXPECT_EQ(first->ReadLine().substr(0, 4), "220 ");
-  EXPECT_EQ(second.ReadLine().substr(0, 4), "220 ");
-  for (int i = 0; i < 3; ++i) {
-    RawClient third(server.port());
-    EXPECT_EQ(third.ReadLine(),
-              "420 server temporarily unavailable: too many connections "
-              "from your address, try again later\r\n");
-    EXPECT_TRUE(third.ReadToEnd());
-  }
-  ASSERT_TRUE(second.Send("DEFINE words baby\r\n"));
-  EXPECT_EQ(second.ReadLine(), "150 1 definition retrieved\r\n");
-  // Once one leaves, another from the same address comes in.
-  first.reset();
-  std::string banner;
-  const auto end = Clock::now() + kPatience;
-  while (banner.substr(0, 4) != "220 " && Clock::now() < end) {
-    RawClient again(server.port());
-    banner = again.ReadLine();
-  }
-  EXPECT_EQ(banner.substr(0, 4), "220 ");
 }
 
 // A hundred idle clients of one address (as many as the server serves by
