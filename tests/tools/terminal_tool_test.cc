@@ -23,6 +23,31 @@
 namespace lexora::test {
 namespace {
 
+// A new pseudo-terminal of columns by 24 into *master and *slave; false
+// (a test failure) when none can be had.
+bool OpenTerminal(unsigned short columns, int* master, int* slave) {
+  struct winsize size = {};
+  size.ws_col = columns;
+  size.ws_row = 24;
+  if (openpty(master, slave, nullptr, nullptr, &size) == 0) return true;
+  ADD_FAILURE() << "openpty failed";
+  return false;
+}
+
+// The tool's path followed by args, and those words as an argv for execv
+// (pointing into words, ended by a null pointer).
+std::vector<std::string> ToolWords(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {LEXORA_TOOL_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+std::vector<char*> Argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // Runs the tool with args, its standard output on a terminal of the given
 // width (standard input /dev/null; TERM xterm and NO_COLOR unset unless
 // env sets them), and gives what it wrote. *status is its exit status, -1
@@ -33,24 +58,15 @@ std::string RunOnTerminal(
     const std::vector<std::pair<std::string, std::string>>& env = {}) {
   *status = -1;
   int master = -1, slave = -1;
-  struct winsize size = {};
-  size.ws_col = columns;
-  size.ws_row = 24;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty failed";
-    return "";
-  }
+  if (!OpenTerminal(columns, &master, &slave)) return "";
   // Line feeds as they are written, without the terminal's carriage return.
   struct termios mode;
   tcgetattr(slave, &mode);
   mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   tcsetattr(slave, TCSANOW, &mode);
 
-  std::vector<std::string> words = {LEXORA_TOOL_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> words = ToolWords(args);
+  std::vector<char*> argv = Argv(words);
   const pid_t pid = fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
@@ -94,18 +110,9 @@ std::string TypeAtPrompt(const std::vector<std::string>& args,
                          const std::vector<std::string>& keys, int* status) {
   *status = -1;
   int master = -1, slave = -1;
-  struct winsize size = {};
-  size.ws_col = 80;
-  size.ws_row = 24;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-    ADD_FAILURE() << "openpty failed";
-    return "";
-  }
-  std::vector<std::string> words = {LEXORA_TOOL_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  if (!OpenTerminal(80, &master, &slave)) return "";
+  std::vector<std::string> words = ToolWords(args);
+  std::vector<char*> argv = Argv(words);
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
