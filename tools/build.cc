@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "component/suggest_companion.h"
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "tools/documents.h"
@@ -101,7 +102,12 @@ int RunBuild(int argc, char** argv) {
                  reason.c_str());
     return kExitUsage;
   }
-  if (!fromStdin && OutputIsInput("build", source, output, "source"))
+  // Neither the output nor its suggestion data may be the source.
+  if (!fromStdin &&
+      (OutputIsInput("build", source, output, "source") ||
+       (args.suggestions &&
+        OutputIsInput("build", source, SuggestionCompanionPath(output).c_str(),
+                      "source"))))
     return kExitUsage;
   if (longLine != 0) {
     std::fprintf(stderr, "lexora build: %s:%zu: %s\nlexora build: nothing written\n",

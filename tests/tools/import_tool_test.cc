@@ -360,6 +360,15 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   EXPECT_NE(same.err.find("is the source's body"), std::string::npos)
       << same.err;
   EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
+  // So is one whose suggestion data would be written over it.
+  fs::create_symlink(dir.File("d.dict"), dir.File("o.dic.suggest"));
+  const RunResult companion =
+      Lexora({"import", dir.File("d.index"), "-o", dir.File("o.dic")});
+  EXPECT_EQ(companion.status, 2);
+  EXPECT_NE(companion.err.find("is the source's body"), std::string::npos)
+      << companion.err;
+  EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
+  EXPECT_FALSE(fs::exists(dir.File("o.dic")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* n : {"s.ifo", "s.idx", "s.dict", "s.dict.dz", "d.index", "d.dict"})
