@@ -9,16 +9,13 @@
 // it, in OUT.dic.suggest, the same way.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "component/suggest.h"
+#include "component/suggest_companion.h"
 #include "tools/build_dump_options.h"
 #include "tools/commands.h"
 #include "tools/documents.h"
-#include "tools/suggest_write.h"
 #include "tools/tool_util.h"
 #include "reader/file_bytes.h"
 #include "writer/compiler.h"
@@ -59,16 +56,7 @@ void PrintBuildUsage(FILE* out) {
       "                 join the entries of a head word given more than\n"
       "                 once into its first one, texts in source order,\n"
       "                 instead of refusing them\n"
-      "  --no-suggestions\n"
-      "                 do not write OUT.dic.suggest, the suggestion data\n"
-      "                 that lets a word that is not found get its\n"
-      "                 suggestions without the whole dictionary being read\n"
-      "                 (without it they are made from the dictionary, the\n"
-      "                 same suggestions, more slowly)\n"
-      "  --frequencies FILE\n"
-      "                 a word-frequency list (a word and its count a line)\n"
-      "                 that tells the suggestion data how common words are,\n"
-      "                 beside the dictionary's own texts\n"
+      "%s"
       "  --help         show this text\n"
       "\n"
       "A line of over 65536 bytes is an error, found without reading the\n"
@@ -77,7 +65,7 @@ void PrintBuildUsage(FILE* out) {
       "\n"
       "exit status: 0 built, 1 the source has errors or cannot be stored,\n"
       "or the output cannot be written, 2 usage error or unreadable source.\n",
-      DocumentsFolder().c_str());
+      DocumentsFolder().c_str(), kSuggestionOptionsHelp);
 }
 
 const OptionSpec kBuildOptions[] = {kHelpOption,          kOutputOption,
@@ -114,7 +102,12 @@ int RunBuild(int argc, char** argv) {
                  reason.c_str());
     return kExitUsage;
   }
-  if (!fromStdin && OutputIsInput("build", source, output, "source"))
+  // Neither the output nor its suggestion data may be the source.
+  if (!fromStdin &&
+      (OutputIsInput("build", source, output, "source") ||
+       (args.suggestions &&
+        OutputIsInput("build", source, SuggestionCompanionPath(output).c_str(),
+                      "source"))))
     return kExitUsage;
   if (longLine != 0) {
     std::fprintf(stderr, "lexora build: %s:%zu: %s\nlexora build: nothing written\n",
@@ -135,25 +128,7 @@ int RunBuild(int argc, char** argv) {
     return kExitSome;
   }
   if (!WriteOutput("build", output, bytes)) return kExitSome;
-  // The suggestion data, beside a dictionary written to a file (not to a
-  // device or a pipe). The dictionary stands without it.
-  std::error_code ec;
-  if (args.suggestions && std::filesystem::is_regular_file(output, ec)) {
-    WordFrequencies frequencies;
-    std::string error;
-    if (args.frequencies != nullptr &&
-        !ReadWordFrequencies(args.frequencies, &frequencies, &error)) {
-      std::fprintf(stderr,
-                   "lexora build: note: '%s' not read (%s): suggestion data "
-                   "made without it\n",
-                   args.frequencies, error.c_str());
-    }
-    if (!WriteSuggestionCompanion(
-            output, args.frequencies != nullptr ? &frequencies : nullptr,
-            &error))
-      std::fprintf(stderr, "lexora build: note: no suggestion data written: %s\n",
-                   error.c_str());
-  }
+  WriteSuggestionsBeside("build", args);
   return kExitOk;
 }
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "component/suggest.h"
 #include "tools/check_options.h"
 #include "tools/commands.h"
+#include "tools/suggest_write.h"
 #include "reader/dict_reader.h"
 #include "reader/file_bytes.h"
 #include "writer/dict_writer.h"
@@ -98,6 +100,39 @@ bool WriteOutput(const char* command, const char* output,
     return false;
   }
   return true;
+}
+
+const char kSuggestionOptionsHelp[] =
+    "  --no-suggestions\n"
+    "                 do not write OUT.dic.suggest, the suggestion data\n"
+    "                 that lets a word that is not found get its\n"
+    "                 suggestions without the whole dictionary being read\n"
+    "                 (without it they are made from the dictionary, the\n"
+    "                 same suggestions, more slowly)\n"
+    "  --frequencies FILE\n"
+    "                 a word-frequency list (a word and its count a line)\n"
+    "                 that tells the suggestion data how common words are,\n"
+    "                 beside the dictionary's own texts\n";
+
+void WriteSuggestionsBeside(const char* command, const InOutArgs& args) {
+  std::error_code ec;
+  if (!args.suggestions || args.output == nullptr ||
+      !std::filesystem::is_regular_file(args.output, ec))
+    return;
+  WordFrequencies frequencies;
+  std::string error;
+  if (args.frequencies != nullptr &&
+      !ReadWordFrequencies(args.frequencies, &frequencies, &error)) {
+    std::fprintf(stderr,
+                 "lexora %s: note: '%s' not read (%s): suggestion data made "
+                 "without it\n",
+                 command, args.frequencies, error.c_str());
+  }
+  if (!WriteSuggestionCompanion(
+          args.output, args.frequencies != nullptr ? &frequencies : nullptr,
+          &error))
+    std::fprintf(stderr, "lexora %s: note: no suggestion data written: %s\n",
+                 command, error.c_str());
 }
 
 }  // namespace lexora::tools

@@ -1,6 +1,6 @@
-// What lexora build and lexora dump share: their arguments (an input
-// file, "-o FILE" and code-page options) and the checks and writes around
-// the output file.
+// What lexora build, lexora import and lexora dump share: their arguments
+// (an input file, "-o FILE" and code-page options) and the checks and
+// writes around the output file and the suggestion data beside it.
 #ifndef LEXORA_TOOLS_BUILD_DUMP_OPTIONS_H_
 #define LEXORA_TOOLS_BUILD_DUMP_OPTIONS_H_
 
@@ -47,6 +47,19 @@ bool OutputIsInput(const char* command, const char* input, const char* output,
 // reason on standard error, when that fails.
 bool WriteOutput(const char* command, const char* output,
                  const std::string& bytes);
+
+// The lines of --help that describe --no-suggestions and --frequencies,
+// for the commands that write suggestion data beside their output.
+extern const char kSuggestionOptionsHelp[];
+
+// Writes the suggestion data of the dictionary just written to
+// args.output beside it (OUT.dic.suggest, through a temporary file and a
+// rename), weighed with the word-frequency list of --frequencies; nothing
+// with --no-suggestions or when the output is not a regular file (a device
+// or a pipe). The dictionary stands without it: a frequency list that
+// cannot be read, or data that cannot be written, is told in one line on
+// standard error and is no failure.
+void WriteSuggestionsBeside(const char* command, const InOutArgs& args);
 
 }  // namespace lexora::tools
 

@@ -1,18 +1,21 @@
 // lexora import: a dictd database or a StarDict dictionary made into a
 // Lexora dictionary.
 //
-//   lexora import [--codepage N] SOURCE -o OUT.dic
+//   lexora import [--codepage N] [--no-suggestions] [--frequencies FILE]
+//                 SOURCE -o OUT.dic
 //
 // SOURCE is a dictd index (NAME.index, with NAME.dict.dz or NAME.dict
 // beside it) or a StarDict .ifo (NAME.ifo, with NAME.idx and NAME.dict.dz
 // or NAME.dict). OUT.dic is written through a temporary file and a rename,
-// and what the source says about itself goes to OUT.about beside it.
+// what the source says about itself goes to OUT.about beside it, and its
+// suggestion data to OUT.dic.suggest, as lexora build writes it.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "component/suggest_companion.h"
 #include "format/format.h"
 #include "import/about_file.h"
 #include "import/dictd_reader.h"
@@ -32,7 +35,8 @@ namespace {
 void PrintImportUsage(FILE* out) {
   std::fprintf(
       out,
-      "usage: lexora import [--codepage N] SOURCE -o OUT.dic\n"
+      "usage: lexora import [--codepage N] [--no-suggestions]\n"
+      "                     [--frequencies FILE] SOURCE -o OUT.dic\n"
       "\n"
       "Makes a Lexora dictionary of a dictd database or a StarDict\n"
       "dictionary. SOURCE is a dictd index, NAME.index, with NAME.dict.dz\n"
@@ -53,20 +57,25 @@ void PrintImportUsage(FILE* out) {
       "\n"
       "The title, source and licence the dictionary states are written\n"
       "to OUT.about beside OUT.dic; lexora info and lexora serve show them.\n"
+      "The suggestion data goes to OUT.dic.suggest, as lexora build\n"
+      "writes it.\n"
       "\n"
       "options:\n"
-      "  -o OUT.dic     the file to write; it and OUT.about are replaced\n"
-      "                 only when the import succeeds\n"
+      "  -o OUT.dic     the file to write; it, OUT.about and OUT.dic.suggest\n"
+      "                 are replaced only when the import succeeds\n"
       "  --codepage N   the code page of the texts (default 1252)\n"
+      "%s"
       "  --help         show this text\n"
       "\n"
       "exit status: 0 written, 1 the source is damaged or cannot be\n"
       "stored, or the output cannot be written, 2 usage error or an\n"
-      "unreadable source.\n");
+      "unreadable source.\n",
+      kSuggestionOptionsHelp);
 }
 
 const OptionSpec kImportOptions[] = {kLongHelpOption, kOutputOption,
-                                     kCodePageOption};
+                                     kCodePageOption, kNoSuggestionsOption,
+                                     kFrequenciesOption};
 const Command kImport = {"import", kImportOptions, PrintImportUsage};
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -168,9 +177,11 @@ int RunImport(int argc, char** argv) {
                  source.c_str(), sourceError.c_str());
     return kExitSome;
   }
-  // Neither output may be a file of the source.
+  // No output may be a file of the source.
   const std::string base = source.substr(0, source.rfind('.'));
   const std::string aboutPath = import::AboutPath(args.output);
+  const std::string companionPath =
+      args.suggestions ? SuggestionCompanionPath(args.output) : std::string();
   const std::pair<std::string, const char*> sourceFiles[] = {
       {source, "source"},
       {base + ".idx", "source's index"},
@@ -178,7 +189,9 @@ int RunImport(int argc, char** argv) {
       {base + ".dict.dz", "source's body"}};
   for (const auto& [file, what] : sourceFiles) {
     if (OutputIsInput("import", file.c_str(), args.output, what) ||
-        OutputIsInput("import", file.c_str(), aboutPath.c_str(), what))
+        OutputIsInput("import", file.c_str(), aboutPath.c_str(), what) ||
+        (!companionPath.empty() &&
+         OutputIsInput("import", file.c_str(), companionPath.c_str(), what)))
       return kExitUsage;
   }
 
@@ -216,8 +229,16 @@ int RunImport(int argc, char** argv) {
     std::fprintf(stderr, "lexora import: %s\n", aboutError.c_str());
     return kExitSome;
   }
+  const size_t written = bytes.size();
+  // The source and its entries are let go before the suggestion data is
+  // made from the file just written, so that the two are never held at
+  // once.
+  dict.entries = std::vector<import::ImportedEntry>();
+  entries = std::vector<WriterEntry>();
+  bytes = std::string();
+  WriteSuggestionsBeside("import", args);
   std::printf("%s: '%s' imported, %zu bytes; about it: %s\n%s", args.output,
-              about.title.c_str(), bytes.size(), aboutPath.c_str(),
+              about.title.c_str(), written, aboutPath.c_str(),
               import::DescribeReport(report).c_str());
   return kExitOk;
 }

@@ -19,29 +19,9 @@
 namespace lexora::import {
 namespace {
 
+using test::Dictd;
 using test::StarDictEntry;
 using test::StarDictField;
-
-std::string Base64Number(uint64_t v) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string s;
-  do {
-    s.insert(s.begin(), kDigits[v % 64]);
-    v /= 64;
-  } while (v != 0);
-  return s;
-}
-
-// A dictd database of (head word, definition) pairs: its index and body.
-struct Dictd {
-  std::string index, body;
-  void Add(const std::string& word, const std::string& definition) {
-    index += word + "\t" + Base64Number(body.size()) + "\t" +
-             Base64Number(definition.size()) + "\n";
-    body += definition;
-  }
-};
 
 Dictd SampleDictd() {
   Dictd d;

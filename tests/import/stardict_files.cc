@@ -15,7 +15,25 @@ void PutBigEndian32(std::string* out, uint32_t v) {
   out->push_back(static_cast<char>(v));
 }
 
+// A number as a dictd index writes it.
+std::string Base64Number(uint64_t v) {
+  static const char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string s;
+  do {
+    s.insert(s.begin(), kDigits[v % 64]);
+    v /= 64;
+  } while (v != 0);
+  return s;
+}
+
 }  // namespace
+
+void Dictd::Add(const std::string& word, const std::string& definition) {
+  index += word + "\t" + Base64Number(body.size()) + "\t" +
+           Base64Number(definition.size()) + "\n";
+  body += definition;
+}
 
 StarDictFiles WriteStarDict(
     const std::vector<StarDictEntry>& entries,

@@ -1,6 +1,7 @@
 // StarDict dictionaries written by the tests themselves: the bytes of a
 // .ifo, .idx and .dict for a list of entries, each entry's data its
-// fields, written as the format lays them out.
+// fields, written as the format lays them out; and dictd databases, an
+// index and a body.
 #ifndef LEXORA_TESTS_IMPORT_STARDICT_FILES_H_
 #define LEXORA_TESTS_IMPORT_STARDICT_FILES_H_
 
@@ -32,6 +33,12 @@ StarDictFiles WriteStarDict(
     const std::vector<StarDictEntry>& entries,
     const std::string& sameTypeSequence,
     const std::vector<std::pair<std::string, std::string>>& ifoFields);
+
+// A dictd database of (head word, definition) pairs: its index and body.
+struct Dictd {
+  std::string index, body;
+  void Add(const std::string& word, const std::string& definition);
+};
 
 // gzip data of bytes (one member), as a .dict.dz holds it.
 std::string Gzip(const std::string& bytes);

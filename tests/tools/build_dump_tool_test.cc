@@ -217,6 +217,8 @@ TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
   const std::string src = dir.File("a.src"), out = dir.File("o.dic");
   const std::string dict =
       WriteDictFile(dicts, "a.dic", {Entry("hello", "\x01greeting")});
+  // The suggestion data of o.dic there would be written over the source.
+  fs::create_symlink(src, dicts.File("o.dic.suggest"));
   struct Case {
     std::vector<std::string> args;
     const char* words;
@@ -232,6 +234,7 @@ TEST(BuildDumpToolTest, UsageErrorsAndUnreadableInputExitWith2) {
       {{"build", dir.File("none.src"), "-o", out}, "cannot read"},
       {{"build", dir.path(), "-o", out}, "cannot read"},
       {{"build", src, "-o", src}, "is the source"},
+      {{"build", src, "-o", dicts.File("o.dic")}, "is the source"},
       // dump names a dictionary it cannot open as every subcommand does.
       {{"dump", dir.File("none.dic")},
        "cannot open dictionary '"},

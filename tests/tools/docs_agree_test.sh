@@ -11,7 +11,7 @@ src=$2
 fail=0
 complain() { echo "docs_agree_test: $*" >&2; fail=1; }
 
-subcommands=(lookup browse suggest serve build dump check info)
+subcommands=(lookup browse suggest serve build import dump check info)
 help_all=$("$lexora" help)
 # The manual page as text: "\-" is "-".
 man_text=$(sed 's/\\-/-/g' "$src/packaging/lexora.1")

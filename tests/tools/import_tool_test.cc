@@ -226,6 +226,88 @@ TEST(ImportToolTest, AStarDictDictionaryOfOurOwn) {
   EXPECT_NE(info.out.find("https://example.org/fruit"), std::string::npos);
 }
 
+// The suggestion data beside an imported dictionary, as lexora build
+// writes it: used without a word and giving the suggestions made without
+// it, none with --no-suggestions, a frequency list weighed in, and one that
+// cannot be read told as build tells it, the data made without it.
+TEST(ImportToolTest, SuggestionDataBesideTheDictionary) {
+  test::TempDir dir;
+  const std::pair<const char*, const char*> fruit[] = {
+      {"apple", "a round fruit"},    {"banana", "a long yellow fruit"},
+      {"cherry", "a small red fruit"}, {"grape", "a fruit of the vine"},
+      {"lemon", "a sour fruit"},     {"orange", "a fruit and its colour"}};
+  test::Dictd dictd;
+  std::vector<test::StarDictEntry> stardict;
+  for (const auto& [word, definition] : fruit) {
+    dictd.Add(word, std::string(word) + "\n   " + definition + "\n");
+    stardict.push_back({word, {{'m', definition}}});
+  }
+  test::WriteBytes(dir.File("dd.index"), dictd.index);
+  test::WriteBytes(dir.File("dd.dict"), dictd.body);
+  const test::StarDictFiles f =
+      test::WriteStarDict(stardict, "", {{"bookname", "Fruit"}});
+  test::WriteBytes(dir.File("sd.ifo"), f.ifo);
+  test::WriteBytes(dir.File("sd.idx"), f.idx);
+  test::WriteBytes(dir.File("sd.dict.dz"), test::Gzip(f.dict));
+  test::WriteBytes(dir.File("common.txt"), "lemon 1000000\n");
+  test::WriteBytes(dir.File("long.txt"), std::string(5000, 'a') + " 1\n");
+  test::WriteBytes(dir.File("fruit.src"), "apple\n  n. a round fruit\n");
+  const std::vector<std::string> misses = {"suggest", "-d", "", "aple",
+                                           "lemmon", "graep", "xyz"};
+
+  for (const char* source : {"dd.index", "sd.ifo"}) {
+    SCOPED_TRACE(source);
+    const std::string dic = dir.File(std::string(source) + ".dic");
+    const std::string companion = dic + ".suggest";
+    std::vector<std::string> suggest = misses;
+    suggest[2] = dic;
+    RunResult r =
+        Lexora({"import", "--no-suggestions", dir.File(source), "-o", dic});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(companion));
+    const RunResult without = Lexora(suggest);
+    EXPECT_NE(without.out.find("aple: apple"), std::string::npos)
+        << without.out;
+
+    r = Lexora({"import", dir.File(source), "-o", dic});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_TRUE(fs::exists(companion));
+    const std::string plain = test::ReadBytes(companion);
+    const RunResult with = Lexora(suggest);
+    EXPECT_EQ(with.err, "");
+    EXPECT_EQ(with.out, without.out);
+    EXPECT_EQ(with.status, without.status);
+    const RunResult lookup = Lexora({"lookup", "-d", dic, "aple"});
+    EXPECT_EQ(lookup.err, "");
+    EXPECT_NE(lookup.out.find("apple"), std::string::npos) << lookup.out;
+
+    r = Lexora({"import", "--frequencies", dir.File("common.txt"),
+                dir.File(source), "-o", dic});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(test::ReadBytes(companion), plain);
+
+    for (const char* list : {"missing.txt", "long.txt"}) {
+      SCOPED_TRACE(list);
+      const std::vector<std::string> frequencies = {"--frequencies",
+                                                    dir.File(list)};
+      std::vector<std::string> build = {"build", dir.File("fruit.src"), "-o",
+                                        dir.File("fruit.dic")};
+      build.insert(build.begin() + 1, frequencies.begin(), frequencies.end());
+      const RunResult built = Lexora(build);
+      ASSERT_EQ(built.status, 0) << built.err;
+      ASSERT_EQ(built.err.rfind("lexora build: note: '", 0), 0u) << built.err;
+      std::vector<std::string> import = {"import", dir.File(source), "-o", dic};
+      import.insert(import.begin() + 1, frequencies.begin(), frequencies.end());
+      r = Lexora(import);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "lexora import" + built.err.substr(12));
+      EXPECT_EQ(test::ReadBytes(companion), plain);
+    }
+  }
+}
+
 TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   test::TempDir dir;
   const test::StarDictFiles f = test::WriteStarDict(
@@ -278,6 +360,15 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   EXPECT_NE(same.err.find("is the source's body"), std::string::npos)
       << same.err;
   EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
+  // So is one whose suggestion data would be written over it.
+  fs::create_symlink(dir.File("d.dict"), dir.File("o.dic.suggest"));
+  const RunResult companion =
+      Lexora({"import", dir.File("d.index"), "-o", dir.File("o.dic")});
+  EXPECT_EQ(companion.status, 2);
+  EXPECT_NE(companion.err.find("is the source's body"), std::string::npos)
+      << companion.err;
+  EXPECT_EQ(test::ReadBytes(dir.File("d.dict")), body);
+  EXPECT_FALSE(fs::exists(dir.File("o.dic")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* n : {"s.ifo", "s.idx", "s.dict", "s.dict.dz", "d.index", "d.dict"})
