@@ -25,13 +25,15 @@ namespace {
 // What each slip costs, in slips: a change of one character for another
 // is one. A letter left out or two neighbours swapped happen in one way
 // only, where a wrong or an extra letter is one of many; a doubled letter
-// typed single or a single one doubled is commoner still, and so are a key
-// next to the right one and one vowel for another.
+// typed single (fre for free) is commoner still. A single letter typed
+// double is far commoner than any other letter more, and a key next to the
+// right one or one vowel for another commoner than any other change.
 constexpr double kLeftOut = 0.6;
 constexpr double kSwapped = 0.6;
 constexpr double kExtra = 1.0;
 constexpr double kChanged = 1.0;
-constexpr double kDoubling = 0.65;
+constexpr double kDoubledTypedSingle = 0.55;
+constexpr double kSingleTypedDouble = 0.65;
 constexpr double kNeighbourKey = 0.9;
 constexpr double kVowelForVowel = 0.9;
 // A word that sounds as typed (the same phonetic key) costs this, and what
@@ -502,12 +504,12 @@ double SlipCost(std::string_view typed, std::string_view meant) {
   auto leftOut = [&meant, m](size_t j) {  // meant[j] not typed
     const bool doubled = (j > 0 && meant[j] == meant[j - 1]) ||
                          (j + 1 < m && meant[j] == meant[j + 1]);
-    return doubled ? kDoubling : kLeftOut;
+    return doubled ? kDoubledTypedSingle : kLeftOut;
   };
   auto extra = [&typed, n](size_t i) {  // typed[i] not meant
     const bool doubled = (i > 0 && typed[i] == typed[i - 1]) ||
                          (i + 1 < n && typed[i] == typed[i + 1]);
-    return doubled ? kDoubling : kExtra;
+    return doubled ? kSingleTypedDouble : kExtra;
   };
   prev[0] = 0;
   for (size_t j = 1; j <= m; ++j) prev[j] = prev[j - 1] + leftOut(j - 1);
