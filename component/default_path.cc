@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -93,6 +94,36 @@ std::string FindDefaultDictionary(const char* installed) {
   return ChooseDefaultDictionary(std::getenv(kDefaultDictionaryVariable),
                                  moduleName, platform::PathSeparator(),
                                  platform::ModuleNameCodePage(), installed);
+}
+
+char DictionaryListSeparator(char pathSeparator) {
+  return pathSeparator == '/' ? ':' : ';';
+}
+
+std::vector<std::string> ListedDictionaries(const char* value,
+                                            char separator) {
+  std::vector<std::string> paths;
+  if (value == nullptr) return paths;
+  const std::string text = value;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) paths.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  if (paths.size() < 2) paths.clear();
+  return paths;
+}
+
+std::vector<std::string> FindDefaultDictionaries(const char* installed) {
+  std::vector<std::string> paths = ListedDictionaries(
+      std::getenv(kDefaultDictionaryVariable),
+      DictionaryListSeparator(platform::PathSeparator()));
+  if (!paths.empty()) return paths;
+  std::string one = FindDefaultDictionary(installed);
+  if (!one.empty()) paths.push_back(std::move(one));
+  return paths;
 }
 
 }  // namespace lexora

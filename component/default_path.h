@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lexora {
 
@@ -14,7 +15,8 @@ inline constexpr char kDefaultDictionaryName[] = "dmlex.dic";
 // Room for a module name and for the path built from it, NUL included.
 inline constexpr size_t kModulePathRoom = 260;
 // The environment variable that names another default dictionary for the
-// command-line tool and the library (the component itself never reads it).
+// command-line tool and the library (the component itself never reads it),
+// or a list of them (ListedDictionaries).
 inline constexpr char kDefaultDictionaryVariable[] = "LEXORA_DICT";
 
 // Writes into out (size bytes) the module name cut right after its last
@@ -44,6 +46,22 @@ std::string ChooseDefaultDictionary(const char* overridePath,
 // ChooseDefaultDictionary for the running module: the override is the
 // value of LEXORA_DICT, the module name the platform's.
 std::string FindDefaultDictionary(const char* installed);
+
+// The separator of a list of dictionaries in LEXORA_DICT for paths with
+// the separator pathSeparator: ':', or ';' where a path may hold ':' (a
+// drive, on Windows).
+char DictionaryListSeparator(char pathSeparator);
+
+// The dictionaries value lists: its parts between separators, empty parts
+// left out, when there are more than one. Empty otherwise (null, empty, or
+// one part): such a value is one path, taken whole.
+std::vector<std::string> ListedDictionaries(const char* value, char separator);
+
+// The default dictionaries of the running module: each one LEXORA_DICT
+// lists, when it lists more than one; else the one FindDefaultDictionary
+// names (none when it names none). Whoever uses one dictionary alone uses
+// the first.
+std::vector<std::string> FindDefaultDictionaries(const char* installed);
 
 }  // namespace lexora
 

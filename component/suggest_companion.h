@@ -10,9 +10,9 @@
 // from memory when no companion file can be used, so that suggestions are
 // the same either way.
 //
-// The companion file is never trusted: it is tied to its dictionary by the
-// dictionary's size and a checksum of its first bytes (preamble, header and
-// index tables) and of its last ones, the header carries its own checksum,
+// The companion file is never trusted: it is tied to its dictionary
+// (reader/dictionary_tie.h: the dictionary's size and a checksum of its
+// first bytes and of its last ones), the header carries its own checksum,
 // and every offset, count and length read from it is checked against the
 // file before it is used. Damage the checks cannot see (bytes of a word
 // changed in place) gives other suggestions, never a read outside the
@@ -27,26 +27,14 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/dictionary_tie.h"
+
 namespace lexora {
 
 class PositionalFile;
 
 // The name of the companion file of the dictionary at path.
 std::string SuggestionCompanionPath(const std::string& dictionaryPath);
-
-// What ties suggestion data to one dictionary file.
-struct DictionaryTie {
-  uint64_t size = 0;
-  uint64_t checksum = 0;
-  bool operator==(const DictionaryTie&) const = default;
-};
-
-// The tie of the dictionary whose bytes are given.
-DictionaryTie TieOfDictionaryBytes(std::string_view bytes);
-// The tie of the dictionary file at path, reading only the bytes it
-// covers. False with the reason in *error.
-bool TieOfDictionaryFile(const std::string& path, DictionaryTie* tie,
-                         std::string* error);
 
 // Hashes the suggestion data is keyed by. The deletion index holds each
 // form's hash and the hash of each of its one-byte deletions.

@@ -1,7 +1,9 @@
 #include "import/about_file.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "reader/file_bytes.h"
@@ -29,6 +31,28 @@ std::string CleanText(const std::string& s) {
   return platform::WideToUtf8(kept);
 }
 
+// The value of the "dictionary" line.
+std::string FormatTie(const DictionaryTie& tie) {
+  char checksum[17];
+  std::snprintf(checksum, sizeof checksum, "%016llx",
+                static_cast<unsigned long long>(tie.checksum));
+  return std::to_string(tie.size) + " bytes, checksum " + checksum;
+}
+
+// Reads the value of a "dictionary" line as FormatTie writes it; false for
+// anything else, a number too large for 64 bits among it.
+bool ParseTie(std::string_view value, DictionaryTie* tie) {
+  constexpr std::string_view kBetween = " bytes, checksum ";
+  const char* end = value.data() + value.size();
+  auto size = std::from_chars(value.data(), end, tie->size);
+  if (size.ec != std::errc()) return false;
+  const std::string_view rest(size.ptr, static_cast<size_t>(end - size.ptr));
+  if (rest.substr(0, kBetween.size()) != kBetween) return false;
+  const char* hex = size.ptr + kBetween.size();
+  auto checksum = std::from_chars(hex, end, tie->checksum, 16);
+  return checksum.ec == std::errc() && checksum.ptr == end;
+}
+
 }  // namespace
 
 std::string AboutPath(const std::string& dictPath) {
@@ -46,23 +70,25 @@ std::string FormatAbout(const About& a) {
   if (!a.licence.empty()) out += "licence: " + OneLine(a.licence) + "\n";
   if (!a.importedFrom.empty())
     out += "imported from: " + OneLine(a.importedFrom) + "\n";
+  if (a.tied) out += "dictionary: " + FormatTie(a.dictionary) + "\n";
   out += "\n" + a.description;
   if (!out.empty() && out.back() != '\n') out.push_back('\n');
   return out;
 }
 
-bool ReadAbout(const std::string& dictPath, About* about) {
+AboutStatus ReadAbout(const std::string& dictPath, About* about) {
   *about = About();
   uint64_t size = 0;
   std::string error;
   std::FILE* f = OpenRegularFile(AboutPath(dictPath), &size, &error);
-  if (f == nullptr) return false;
+  if (f == nullptr) return AboutStatus::kNone;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
-  if (size > kMaxAboutBytes) return false;
+  if (size > kMaxAboutBytes) return AboutStatus::kNone;
   std::string bytes(static_cast<size_t>(size), '\0');
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   const std::string text = CleanText(bytes);
   size_t pos = 0;
+  bool tieRead = true;  // every "dictionary" line read names one tie
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
@@ -77,9 +103,34 @@ bool ReadAbout(const std::string& dictPath, About* about) {
     else if (key == "source") about->source = value;
     else if (key == "licence") about->licence = value;
     else if (key == "imported from") about->importedFrom = value;
+    else if (key == "dictionary") {
+      DictionaryTie tie;
+      if (!ParseTie(value, &tie) || (about->tied && !(tie == about->dictionary)))
+        tieRead = false;
+      about->tied = true;
+      about->dictionary = tie;
+    }
   }
   if (pos < text.size()) about->description = text.substr(pos);
-  return !about->title.empty();
+  if (about->title.empty()) {
+    *about = About();
+    return AboutStatus::kNone;
+  }
+  if (about->tied) {
+    DictionaryTie actual;
+    if (!tieRead || !TieOfDictionaryFile(dictPath, &actual, &error) ||
+        !(actual == about->dictionary)) {
+      *about = About();
+      return AboutStatus::kOtherDictionary;
+    }
+  }
+  return AboutStatus::kRead;
+}
+
+std::string StaleAboutNote(const std::string& dictPath) {
+  return "'" + AboutPath(dictPath) +
+         "' not read: it describes another dictionary, or this one before "
+         "it changed";
 }
 
 }  // namespace lexora::import

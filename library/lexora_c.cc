@@ -33,9 +33,12 @@ constexpr char kVersion[] = LEXORA_STRINGIFY(LEXORA_VERSION_MAJOR) "."
 constexpr char kNoError[] = "not an error";
 
 // LEXORA_INSTALLED_DICT, set by the build, is the installed default
-// dictionary relative to the library's folder.
+// dictionary relative to the library's folder. Of a list in LEXORA_DICT,
+// the first dictionary, as lexora browse takes it.
 std::string DefaultPath() {
-  return lexora::FindDefaultDictionary(LEXORA_INSTALLED_DICT);
+  const std::vector<std::string> paths =
+      lexora::FindDefaultDictionaries(LEXORA_INSTALLED_DICT);
+  return paths.empty() ? std::string() : paths.front();
 }
 
 // What the calls of one thread on one handle left to be read.

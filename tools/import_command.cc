@@ -224,7 +224,15 @@ int RunImport(int argc, char** argv) {
   about.importedFrom = source;
   about.description = dict.about;
   if (!WriteOutput("import", args.output, bytes)) return kExitSome;
+  // The about file names the dictionary as it now lies on disk, so that
+  // it is not taken to describe another one written there later.
   std::string aboutError;
+  if (!TieOfDictionaryFile(args.output, &about.dictionary, &aboutError)) {
+    std::fprintf(stderr, "lexora import: cannot read '%s' back: %s\n",
+                 args.output, aboutError.c_str());
+    return kExitSome;
+  }
+  about.tied = true;
   if (!WriteFileAtomically(aboutPath, import::FormatAbout(about), &aboutError)) {
     std::fprintf(stderr, "lexora import: %s\n", aboutError.c_str());
     return kExitSome;

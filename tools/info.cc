@@ -74,12 +74,17 @@ int RunInfo(int argc, char** argv) {
   const DictFigures& f = result.figures;
   Line("file", std::string(path) + ", " + N(f.fileSize) + " bytes");
   // What an imported dictionary says about itself, from the file beside it.
+  // One that describes another dictionary is not shown, and told once.
   import::About about;
-  if (import::ReadAbout(path, &about)) {
+  const import::AboutStatus aboutStatus = import::ReadAbout(path, &about);
+  if (aboutStatus == import::AboutStatus::kRead) {
     Line("title", about.title);
     if (!about.source.empty()) Line("source", about.source);
     if (!about.licence.empty()) Line("licence", about.licence);
     if (!about.importedFrom.empty()) Line("imported from", about.importedFrom);
+  } else if (aboutStatus == import::AboutStatus::kOtherDictionary) {
+    std::fprintf(stderr, "lexora info: note: %s\n",
+                 import::StaleAboutNote(path).c_str());
   }
   Line("preamble", f.preamble ? "\"EDAT\" with " + N(f.preambleRecords) +
                                     " records of 262 bytes"

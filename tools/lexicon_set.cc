@@ -1,11 +1,8 @@
 #include "tools/lexicon_set.h"
 
-#include <cstdlib>
 #include <set>
 
 #include "component/default_path.h"
-#include "platform/module_path.h"
-#include "tools/tool_util.h"
 
 namespace lexora::tools {
 
@@ -125,24 +122,7 @@ bool LexiconSet::PrepareSuggestions(std::string* failed, std::string* error) {
 }
 
 std::vector<std::string> DefaultDictionaryPaths() {
-  const char* list = std::getenv(kDefaultDictionaryVariable);
-  const char separator = platform::PathSeparator() == '/' ? ':' : ';';
-  std::vector<std::string> paths;
-  if (list != nullptr) {
-    const std::string text = list;
-    size_t start = 0;
-    while (start <= text.size()) {
-      size_t end = text.find(separator, start);
-      if (end == std::string::npos) end = text.size();
-      if (end > start) paths.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-  }
-  if (paths.size() > 1) return paths;
-  paths.clear();
-  const std::string one = DefaultDictionaryPath();
-  if (!one.empty()) paths.push_back(one);
-  return paths;
+  return FindDefaultDictionaries(LEXORA_INSTALLED_DICT);
 }
 
 }  // namespace lexora::tools

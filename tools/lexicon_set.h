@@ -92,7 +92,8 @@ class LexiconSet {
 // The dictionaries a subcommand uses when none is named: LEXORA_DICT as a
 // list of paths separated by ':' (';' where paths hold ':', on Windows),
 // empty parts left out, when it holds more than one; else the one
-// DefaultDictionaryPath names (an empty list when it names none).
+// DefaultDictionaryPath names (an empty list when it names none). The
+// library takes the first of the same list (FindDefaultDictionaries).
 std::vector<std::string> DefaultDictionaryPaths();
 
 }  // namespace lexora::tools

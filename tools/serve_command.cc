@@ -857,8 +857,17 @@ bool LoadDatabase(const std::string& shownPath, const std::string& enginePath,
   db->path = path;
   db->fileName = TerminalSafe(FileName(shownPath));
   db->description = "Lexora dictionary " + db->fileName;
-  if (import::ReadAbout(enginePath, &db->about))
-    db->description = db->about.title;
+  switch (import::ReadAbout(enginePath, &db->about)) {
+    case import::AboutStatus::kRead:
+      db->description = db->about.title;
+      break;
+    case import::AboutStatus::kOtherDictionary:
+      std::fprintf(stderr, "lexora serve: %s\n",
+                   TerminalSafe(import::StaleAboutNote(shownPath)).c_str());
+      break;
+    case import::AboutStatus::kNone:
+      break;
+  }
   // From the companion file at once; without one, made from the
   // dictionary when a command first needs it, so that the server listens
   // at once either way.

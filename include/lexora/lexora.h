@@ -98,9 +98,10 @@ LEXORA_API const char* lexora_version(void);
 LEXORA_API const char* lexora_status_text(int status);
 
 /* Writes the path of the default dictionary, NUL-ended, into buffer (size
- * bytes): the file LEXORA_DICT names, else share/lexora/dmlex.dic of the
- * tree the library is installed in when it exists, else dmlex.dic next to
- * the library. Returns the path's length without its NUL; when that is
+ * bytes): the file LEXORA_DICT names (the first, when it lists several
+ * separated by ':' as the lexora tool takes them), else
+ * share/lexora/dmlex.dic of the tree the library is installed in when it
+ * exists, else dmlex.dic next to the library. Returns the path's length without its NUL; when that is
  * size or more, only size - 1 bytes and a NUL were written (none when size
  * is 0). Returns 0 when no path can be named. */
 LEXORA_API size_t lexora_default_path(char* buffer, size_t size);

@@ -120,10 +120,12 @@ def library_version() -> str:
 
 
 def default_path() -> Optional[str]:
-    """The file ``Dictionary()`` opens: the one LEXORA_DICT names, else the
-    default dictionary of the installed library, else that of the
-    ``lexora`` tool found on PATH (``../share/lexora/dmlex.dic`` from it,
-    or ``dmlex.dic`` beside it). None when none can be named."""
+    """The file ``Dictionary()`` opens: the one LEXORA_DICT names (the
+    first, when it lists several separated by ``os.pathsep``, as the
+    ``lexora`` tool reads it), else the default dictionary of the
+    installed library, else that of the ``lexora`` tool found on PATH
+    (``../share/lexora/dmlex.dic`` from it, or ``dmlex.dic`` beside it).
+    None when none can be named."""
     library_default = _lexora.default_path() or None
     if os.environ.get("LEXORA_DICT"):
         return library_default

@@ -4,10 +4,13 @@
 // reason.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "format/format.h"
+#include "import/about_file.h"
 #include "import/definition_text.h"
 #include "import/dictd_reader.h"
 #include "import/gzip_data.h"
@@ -15,6 +18,7 @@
 #include "import/stardict_reader.h"
 #include "import/text_fit.h"
 #include "tests/import/stardict_files.h"
+#include "tests/util/test_util.h"
 
 namespace lexora::import {
 namespace {
@@ -304,6 +308,93 @@ TEST(DefinitionTextTest, TheHeadLineInEachSourcesStyle) {
     EXPECT_EQ(phonetic, c.phonetic);
     EXPECT_EQ(rest, c.rest);
   }
+}
+
+
+// The about file is read only beside the dictionary it names: another
+// dictionary at its path, or a "dictionary" line that cannot be read
+// (hostile numbers among it), makes it no about file; one without the
+// line, written before there was one, is read as before.
+TEST(AboutFileTest, ReadOnlyBesideTheDictionaryItNames) {
+  test::TempDir dir;
+  const std::string dic = test::WriteDictFile(
+      dir, "words.dic", {test::Entry("cat", "a small animal")});
+  DictionaryTie tie;
+  std::string error;
+  ASSERT_TRUE(TieOfDictionaryFile(dic, &tie, &error)) << error;
+  About written;
+  written.title = "Words";
+  written.source = "https://example.org/words";
+  written.description = "A few words.\n";
+  written.tied = true;
+  written.dictionary = tie;
+  const std::string text = FormatAbout(written);
+  const std::string line = "dictionary: " + std::to_string(tie.size) +
+                           " bytes, checksum ";
+  ASSERT_NE(text.find(line), std::string::npos) << text;
+  auto withTie = [&text](const std::string& value) {
+    std::string t = text;
+    const size_t at = t.find("dictionary: ") + 12;
+    return t.replace(at, t.find('\n', at) - at, value);
+  };
+  const std::string ownChecksum =
+      text.substr(text.find(line) + line.size(), 16);
+  char otherChecksum[17];
+  std::snprintf(otherChecksum, sizeof otherChecksum, "%016llx",
+                static_cast<unsigned long long>(tie.checksum ^ 1));
+  const std::string size = std::to_string(tie.size);
+  const struct {
+    const char* name;
+    std::string about;
+    AboutStatus status;
+  } cases[] = {
+      {"its own", text, AboutStatus::kRead},
+      {"written before the tie", "title: Words\n\nA few words.\n",
+       AboutStatus::kRead},
+      {"another size",
+       withTie(std::to_string(tie.size + 1) + " bytes, checksum " + ownChecksum),
+       AboutStatus::kOtherDictionary},
+      {"another checksum", withTie(size + " bytes, checksum " + otherChecksum),
+       AboutStatus::kOtherDictionary},
+      {"a size beyond 64 bits",
+       withTie("184467440737095516160 bytes, checksum 0"),
+       AboutStatus::kOtherDictionary},
+      {"a checksum beyond 64 bits",
+       withTie(size + " bytes, checksum 1ffffffffffffffff"),
+       AboutStatus::kOtherDictionary},
+      {"a negative size", withTie("-1 bytes, checksum 0"),
+       AboutStatus::kOtherDictionary},
+      {"garbage", withTie("\xFF\xFE%s%n bytes"), AboutStatus::kOtherDictionary},
+      {"empty", withTie(""), AboutStatus::kOtherDictionary},
+      {"more after it", withTie(size + " bytes, checksum " + otherChecksum + " x"),
+       AboutStatus::kOtherDictionary},
+      {"its own and another's",
+       text.substr(0, text.find('\n') + 1) + "dictionary: 1 bytes, checksum 0\n" +
+           text.substr(text.find('\n') + 1),
+       AboutStatus::kOtherDictionary},
+      {"no title", "dictionary: 1 bytes, checksum 0\n", AboutStatus::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(AboutPath(dic), c.about);
+    About read;
+    EXPECT_EQ(ReadAbout(dic, &read), c.status);
+    if (c.status == AboutStatus::kRead) {
+      EXPECT_EQ(read.title, "Words");
+      EXPECT_EQ(read.description, "A few words.\n");
+    } else {
+      EXPECT_EQ(read.title, "");
+    }
+  }
+
+  // The same file once the dictionary beside it has changed, and once it
+  // is gone.
+  test::WriteBytes(AboutPath(dic), text);
+  test::WriteDictFile(dir, "words.dic", {test::Entry("dog", "an animal")});
+  About read;
+  EXPECT_EQ(ReadAbout(dic, &read), AboutStatus::kOtherDictionary);
+  std::filesystem::remove(dic);
+  EXPECT_EQ(ReadAbout(dic, &read), AboutStatus::kOtherDictionary);
 }
 
 }  // namespace

@@ -292,6 +292,40 @@ TEST(LibraryOpenTest, DefaultDictionary) {
   }
 }
 
+// LEXORA_DICT as the tool takes a list of dictionaries: of two or more,
+// the library opens the first; a value of one part is one path, taken
+// whole, as before.
+TEST(LibraryOpenTest, TheFirstOfAListInLexoraDict) {
+  TempDir dir;
+  const std::string first = WriteFixture(dir);
+  const std::string second =
+      WriteDictFile(dir, "second.dic", {Entry("zebra", "\x01" "a striped horse")});
+  const struct {
+    std::string value, path;
+  } cases[] = {
+      {first + ":" + second, first},
+      {":" + first + "::" + second + ":", first},
+      {first, first},
+      {first + ":", first + ":"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ScopedEnv env("LEXORA_DICT", c.value);
+    char buffer[4096];
+    EXPECT_EQ(lexora_default_path(buffer, sizeof(buffer)), c.path.size());
+    EXPECT_EQ(buffer, c.path);
+  }
+
+  ScopedEnv env("LEXORA_DICT", first + ":" + second);
+  for (auto open : {lexora_open, lexora_open_v2}) {
+    lexora_dictionary* d = nullptr;
+    ASSERT_EQ(open(nullptr, &d), LEXORA_OK) << lexora_errmsg(nullptr);
+    EXPECT_EQ(lexora_lookup(d, "wolf", LEXORA_MATCH_EXACT), LEXORA_OK);
+    EXPECT_EQ(lexora_lookup(d, "zebra", LEXORA_MATCH_EXACT), LEXORA_NOT_FOUND);
+    lexora_close(d);
+  }
+}
+
 TEST(LibraryVersionTest, VersionAndStatusTexts) {
   EXPECT_EQ(std::string(lexora_version()),
             std::to_string(LEXORA_VERSION_MAJOR) + "." +

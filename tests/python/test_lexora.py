@@ -194,6 +194,19 @@ def test_the_default_dictionary_follows_lexora_dict(
         lexora.Dictionary()
 
 
+def test_of_a_list_in_lexora_dict_the_first_is_opened(
+        small_dict, monkeypatch, library_tells_open_reasons):
+    missing = small_dict + ".missing"
+    monkeypatch.setenv("LEXORA_DICT", small_dict + os.pathsep + missing)
+    assert lexora.default_path() == small_dict
+    with lexora.Dictionary() as d:
+        assert d.lookup("zebra").title == "zebra"
+    monkeypatch.setenv("LEXORA_DICT", missing + os.pathsep + small_dict)
+    assert lexora.default_path() == missing
+    with pytest.raises(lexora.OpenError, match="missing"):
+        lexora.Dictionary()
+
+
 def test_the_default_dictionary_answers(default_dict, monkeypatch,
                                         library_tells_match_kinds):
     monkeypatch.setenv("LEXORA_DICT", default_dict)

@@ -308,6 +308,52 @@ TEST(ImportToolTest, SuggestionDataBesideTheDictionary) {
   }
 }
 
+// The about file describes the dictionary imported beside it only: once
+// lexora build writes another to the same path, lexora info no longer
+// shows its title and says why in a note, and the file is left as it was;
+// an about file written before it named its dictionary is shown as before.
+TEST(ImportToolTest, TheAboutFileDescribesOnlyItsDictionary) {
+  test::TempDir dir;
+  const test::StarDictFiles f = test::WriteStarDict(
+      {{"apple", {{'m', "a round fruit"}}}}, "", {{"bookname", "Fruit"}});
+  test::WriteBytes(dir.File("fruit.ifo"), f.ifo);
+  test::WriteBytes(dir.File("fruit.idx"), f.idx);
+  test::WriteBytes(dir.File("fruit.dict.dz"), test::Gzip(f.dict));
+  test::WriteBytes(dir.File("other.src"), "pear\n  n. another fruit\n");
+  const std::string dic = dir.File("fruit.dic");
+  const std::string about = dir.File("fruit.about");
+  const RunResult imported =
+      Lexora({"import", "--no-suggestions", dir.File("fruit.ifo"), "-o", dic});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  RunResult info = Lexora({"info", dic});
+  EXPECT_NE(info.out.find("title:                 Fruit\n"), std::string::npos)
+      << info.out;
+  EXPECT_EQ(info.err, "");
+
+  const std::string written = test::ReadBytes(about);
+  const RunResult built =
+      Lexora({"build", "--no-suggestions", dir.File("other.src"), "-o", dic});
+  ASSERT_EQ(built.status, 0) << built.err;
+  info = Lexora({"info", dic});
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out.find("Fruit"), std::string::npos) << info.out;
+  EXPECT_EQ(info.err, "lexora info: note: '" + about +
+                          "' not read: it describes another dictionary, or "
+                          "this one before it changed\n");
+  EXPECT_EQ(test::ReadBytes(about), written);
+
+  // Without its "dictionary" line, as an import wrote it before.
+  std::string old = written;
+  const size_t line = old.find("dictionary: ");
+  ASSERT_NE(line, std::string::npos) << old;
+  old.erase(line, old.find('\n', line) + 1 - line);
+  test::WriteBytes(about, old);
+  info = Lexora({"info", dic});
+  EXPECT_NE(info.out.find("title:                 Fruit\n"), std::string::npos)
+      << info.out;
+  EXPECT_EQ(info.err, "");
+}
+
 TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   test::TempDir dir;
   const test::StarDictFiles f = test::WriteStarDict(
