@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "component/default_path.h"
 #include "platform/arguments.h"
@@ -30,7 +32,10 @@ bool ParseInt32(const char* text, int32_t* value) {
 }
 
 std::string DefaultDictionaryPath() {
-  return FindDefaultDictionary(LEXORA_INSTALLED_DICT);
+  // Of a list in LEXORA_DICT, a command on one dictionary takes the first.
+  const std::vector<std::string> paths =
+      FindDefaultDictionaries(LEXORA_INSTALLED_DICT);
+  return paths.empty() ? std::string() : paths[0];
 }
 
 namespace {

@@ -20,7 +20,8 @@ namespace lexora::tools {
 // otherwise.
 bool ParseInt32(const char* text, int32_t* value);
 
-// The tool's default dictionary: the file LEXORA_DICT names, else the
+// The tool's default dictionary: the file LEXORA_DICT names (the first,
+// when it lists several), else the
 // installed one (share/lexora/dmlex.dic beside the tool's bin/ folder)
 // when it exists, else "dmlex.dic" next to the running tool, built as the
 // component builds it. Empty when none can be named (the tool's own path

@@ -132,6 +132,14 @@ TEST_F(SeveralDictionariesTest, TheListInLexoraDictAndMergedSuggestions) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("From " + second_ + ":\nterm\n"), std::string::npos)
       << r.out;
+  // A subcommand on one dictionary takes the first of the list.
+  for (const char* one : {"info", "check"}) {
+    const RunResult r1 =
+        Lexora({one}, {{"LEXORA_DICT", first_ + ":" + second_}});
+    EXPECT_EQ(r1.status, 0) << one << ": " << r1.err;
+    EXPECT_NE(r1.out.find(first_), std::string::npos) << one << ": " << r1.out;
+    EXPECT_EQ(r1.out.find(second_), std::string::npos) << one << ": " << r1.out;
+  }
   const RunResult s =
       Lexora({"suggest", "-d", first_, "-d", second_, "zebrs", "wakl"});
   EXPECT_EQ(s.status, 0) << s.err;
