@@ -1,5 +1,6 @@
 // Block location: from a word's key to the one data block that must hold
 // it, through the bucket table and the bucket's sub-index records.
+#include <cstring>
 #include <memory>
 
 #include "engine/block_scan.h"
@@ -12,13 +13,32 @@ namespace {
 
 constexpr size_t kRecord = DICT_SUBINDEX_RECORD_SIZE;
 
+// The low seven bits of a record's two key characters, as one value in
+// memory order: a record carries a key exactly when its pair equals the
+// key's.
+constexpr uint16_t kKeyPairMask =
+    static_cast<uint16_t>(DICT_KEYCHAR_MASK * 0x0101u);
+static_assert(DICT_SUBINDEX_KEYCHAR4 == DICT_SUBINDEX_KEYCHAR3 + 1,
+              "the key characters lie side by side");
+
+uint16_t KeyPairAt(const unsigned char* record) {
+  uint16_t pair = 0;
+  std::memcpy(&pair, record + DICT_SUBINDEX_KEYCHAR3, sizeof(pair));
+  return pair & kKeyPairMask;
+}
+
 // The first of n records whose key characters equal key[2] and key[3], or
-// -1.
+// -1. Called for every look-up, over every record of a crowded bucket
+// before the key's: one comparison a record.
 int32_t FindKeyMatch(const unsigned char* records, int32_t n,
                      const WordKey& key) {
-  SubIndexRecord r;
-  for (int32_t i = 0; DecodeSubIndexRecord(records, n, i, &r); ++i) {
-    if (r.keyChar3 == key.c[2] && r.keyChar4 == key.c[3]) return i;
+  if (records == nullptr) return -1;
+  const unsigned char wanted[2] = {key.c[2], key.c[3]};
+  uint16_t pair = 0;
+  std::memcpy(&pair, wanted, sizeof(pair));
+  const unsigned char* r = records;
+  for (int32_t i = 0; i < n; ++i, r += kRecord) {
+    if (KeyPairAt(r) == pair) return i;
   }
   return -1;
 }
@@ -29,13 +49,18 @@ int32_t FindKeyMatch(const unsigned char* records, int32_t n,
 // -1 when there is none.
 int32_t FindOrderedChoice(const unsigned char* records, int32_t n,
                           const WordKey& key) {
-  SubIndexRecord r;
-  for (int32_t i = 0; DecodeSubIndexRecord(records, n, i, &r); ++i) {
-    if (key.c[2] == ' ') {
-      if (r.keyChar3 == ' ' && r.keyChar4 < key.c[3]) return i;
-    } else if (r.keyChar3 > key.c[2]) {
-      return i;
+  if (records == nullptr) return -1;
+  const unsigned char* r = records;
+  if (key.c[2] == ' ') {
+    for (int32_t i = 0; i < n; ++i, r += kRecord) {
+      if ((r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK) == ' ' &&
+          (r[DICT_SUBINDEX_KEYCHAR4] & DICT_KEYCHAR_MASK) < key.c[3])
+        return i;
     }
+    return -1;
+  }
+  for (int32_t i = 0; i < n; ++i, r += kRecord) {
+    if ((r[DICT_SUBINDEX_KEYCHAR3] & DICT_KEYCHAR_MASK) > key.c[2]) return i;
   }
   return -1;
 }
@@ -46,6 +71,15 @@ uint16_t CDictEngine::LocateBlock(const char* word, uint32_t* start,
                                   int32_t* length, uint32_t* end) {
   if (word == nullptr) return DICT_ERR_PARAM;
   const WordKey key = MakeWordKey(word, 4);
+  // The block depends on the key alone: the word's forms that the suffix
+  // rules try, and the head word found for it, mostly share the word's.
+  if (m_LocatedKey.valid && m_LocatedKey.key == key) {
+    m_LocatedRecord = m_LocatedKey.record;
+    *start = m_LocatedKey.start;
+    *length = m_LocatedKey.length;
+    *end = m_LocatedKey.start + static_cast<uint32_t>(m_LocatedKey.length);
+    return DICT_OK;
+  }
   const int32_t limit = BucketLimit(m_Header);
   const int32_t own = key.Bucket();
   if (own < 0 || own >= limit) return DICT_ERR_NOTFOUND;
@@ -82,6 +116,11 @@ uint16_t CDictEngine::LocateBlock(const char* word, uint32_t* start,
                  &blockStart, &blockLength, chosen, j);
   m_LocatedRecord = static_cast<uint32_t>(m_BucketTable[j]) +
                     static_cast<uint32_t>(chosen);
+  m_LocatedKey.valid = true;
+  m_LocatedKey.key = key;
+  m_LocatedKey.record = m_LocatedRecord;
+  m_LocatedKey.start = blockStart;
+  m_LocatedKey.length = blockLength;
   *start = blockStart;
   *length = blockLength;
   *end = blockStart + static_cast<uint32_t>(blockLength);

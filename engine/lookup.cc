@@ -78,6 +78,26 @@ class BlockWalk {
 
 }  // namespace
 
+CDictEngine::Resolution* CDictEngine::KeptResolution(const char* word,
+                                                    int32_t length) {
+  // The word looked up last first: the size call and the fill call ask for
+  // it again.
+  for (int i = 0; i < kKeptResolutions; ++i) {
+    const int slot = (m_CurrentResolution + kKeptResolutions - i) %
+                     kKeptResolutions;
+    Resolution& r = m_Resolutions[slot];
+    if (r.valid && r.wordLength == length &&
+        std::memcmp(r.word, word, static_cast<size_t>(length)) == 0) {
+      if (slot != m_CurrentResolution) {
+        m_CurrentResolution = slot;
+        m_Records.have = false;
+      }
+      return &r;
+    }
+  }
+  return nullptr;
+}
+
 uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
                              int* size, uint16_t flag) {
   CF_SetSize(kXfileSetting);
@@ -90,22 +110,29 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   // The straightforward path resolves the word twice (for the head word's
   // size, then the head word) and locates, reads and scans the head word's
   // block in every call; the outcome is the same each time for a file
-  // left unchanged, so the word looked up last keeps it: the existence
-  // check, the size call and the fill call for one word cost one look-up.
-  // A word too long to keep is looked up in scratch space.
-  LastLookup* last = &m_LastLookup;
-  std::unique_ptr<LastLookup> scratch;
-  const bool kept = last->valid && last->wordLength == wordLength &&
-                    std::memcmp(last->word, word, static_cast<size_t>(wordLength)) == 0;
-  if (!kept) {
-    if (static_cast<size_t>(wordLength) < LastLookup::kWordRoom) {
+  // left unchanged, so the last few words keep theirs and the word looked
+  // up last its records: the existence checks of the word and of its
+  // reduced forms, the size call and the fill call for one word cost one
+  // look-up of each form. A word too long to keep is looked up in scratch
+  // space.
+  Resolution* last = KeptResolution(word, wordLength);
+  HeadWordRecords* records = &m_Records;
+  std::unique_ptr<Resolution> scratch;
+  std::unique_ptr<HeadWordRecords> scratchRecords;
+  if (last == nullptr) {
+    if (static_cast<size_t>(wordLength) < Resolution::kWordRoom) {
+      // The slot after the current one is the one kept longest.
+      m_CurrentResolution = (m_CurrentResolution + 1) % kKeptResolutions;
+      m_Records.have = false;
+      last = &m_Resolutions[m_CurrentResolution];
       std::memcpy(last->word, word, static_cast<size_t>(wordLength));
       last->wordLength = wordLength;
     } else {
-      last->valid = false;
-      scratch.reset(new (std::nothrow) LastLookup);
-      if (!scratch) return DICT_ERR_NOMEM;
+      scratch.reset(new (std::nothrow) Resolution);
+      scratchRecords.reset(new (std::nothrow) HeadWordRecords);
+      if (!scratch || !scratchRecords) return DICT_ERR_NOMEM;
       last = scratch.get();
+      records = scratchRecords.get();
     }
     // The head word's buffer holds the longest head word, so this one call
     // gives what the size call and the fill call would.
@@ -113,7 +140,6 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     last->resolved = ResolveHeadWord(word, last->headWord, &headSize);
     last->headSize = headSize;
     last->entry = m_FoundEntry;
-    last->haveRecords = false;
     // Only a word that resolved is kept: a failure may have come from
     // memory that ran out, and the next call is to try again.
     last->valid = last != scratch.get() && last->resolved == DICT_OK;
@@ -125,23 +151,25 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
                flag))
     return DICT_ERR_PARAM;
 
-  if (!last->haveRecords || last->extendedText != m_bExtendedText) {
-    last->found = FindRecords(last->headWord, last);
-    last->extendedText = m_bExtendedText;
-    last->haveRecords = last->found == DICT_OK;
+  if (!records->have || records->extendedText != m_bExtendedText) {
+    records->found = FindRecords(*last, records);
+    records->extendedText = m_bExtendedText;
+    records->have = records->found == DICT_OK;
   }
-  if (last->found != DICT_OK) return last->found;
+  if (records->found != DICT_OK) return records->found;
   // The fill call gets the reported size as its capacity: should the file
   // have changed since, it fails rather than overrun the buffer.
   if (buffer != nullptr) {
-    if (last->size > *size) return DICT_ERR_NOTFOUND;
-    std::memcpy(buffer, last->records, static_cast<size_t>(last->size));
+    if (records->size > *size) return DICT_ERR_NOTFOUND;
+    std::memcpy(buffer, records->records, static_cast<size_t>(records->size));
   }
-  *size = last->size;
+  *size = records->size;
   return DICT_OK;
 }
 
-uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
+uint16_t CDictEngine::FindRecords(const Resolution& word,
+                                  HeadWordRecords* out) {
+  const char* headWord = word.headWord;
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t length = 0;
@@ -167,7 +195,7 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   // that head word takes the first entry of another key than its own, or
   // its exact form: that entry. So the block is not scanned again (read
   // again if others were read since, it is the same bytes).
-  const FoundEntry& e = out->entry;
+  const FoundEntry& e = word.entry;
   if (e.valid && e.blockStart == start && e.blockLength == length &&
       std::strlen(headWord) == e.hl) {
     const unsigned char* head = ScannedBlock() + e.offset;
