@@ -18,8 +18,10 @@ constexpr uint8_t kLookupNoExtendedText = 3;
 
 // A block gets an index of its entries once it has been scanned this often
 // since it was read, if it is at least this large: smaller blocks, or
-// blocks scanned once or twice (the look-up of one word), are walked.
-constexpr int kScansBeforeIndex = 3;
+// blocks scanned only by the look-up of one word (the word, the forms the
+// suffix rules make of it, and its entry), are walked, as an index costs
+// as much as several walks.
+constexpr int kScansBeforeIndex = 6;
 constexpr int32_t kIndexedBlockBytes = 2048;
 
 int32_t LengthOf(const char* s) {
@@ -80,19 +82,19 @@ class BlockWalk {
 
 CDictEngine::Resolution* CDictEngine::KeptResolution(const char* word,
                                                     int32_t length) {
+  const auto holds = [&](const Resolution& r) {
+    return r.valid && r.wordLength == length &&
+           std::memcmp(r.word, word, static_cast<size_t>(length)) == 0;
+  };
   // The word looked up last first: the size call and the fill call ask for
   // it again.
-  for (int i = 0; i < kKeptResolutions; ++i) {
-    const int slot = (m_CurrentResolution + kKeptResolutions - i) %
-                     kKeptResolutions;
-    Resolution& r = m_Resolutions[slot];
-    if (r.valid && r.wordLength == length &&
-        std::memcmp(r.word, word, static_cast<size_t>(length)) == 0) {
-      if (slot != m_CurrentResolution) {
-        m_CurrentResolution = slot;
-        m_Records.have = false;
-      }
-      return &r;
+  if (holds(m_Resolutions[m_CurrentResolution]))
+    return &m_Resolutions[m_CurrentResolution];
+  for (int slot = 0; slot < kKeptResolutions; ++slot) {
+    if (slot != m_CurrentResolution && holds(m_Resolutions[slot])) {
+      m_CurrentResolution = slot;
+      m_Records.have = false;
+      return &m_Resolutions[slot];
     }
   }
   return nullptr;
@@ -122,7 +124,7 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   if (last == nullptr) {
     if (static_cast<size_t>(wordLength) < Resolution::kWordRoom) {
       // The slot after the current one is the one kept longest.
-      m_CurrentResolution = (m_CurrentResolution + 1) % kKeptResolutions;
+      if (++m_CurrentResolution == kKeptResolutions) m_CurrentResolution = 0;
       m_Records.have = false;
       last = &m_Resolutions[m_CurrentResolution];
       std::memcpy(last->word, word, static_cast<size_t>(wordLength));
