@@ -8,11 +8,11 @@
 //
 // CDictEngine does each piece of work once: it keeps the block it read
 // last (and, for a block scanned again and again, an index of its
-// entries), the sub-index records of the bucket it read last, the block
-// it located for the key it located last, the head words the last few
-// words resolved to and the records of the word looked up last, so that
-// the size call, the fill call and the existence checks before them cost
-// one look-up. What it keeps follows from the open file alone, and Open
+// entries), the sub-index records of the bucket it read last and whether
+// each bucket's are in order, the block it located for the key it located
+// last, the head words the last few words resolved to and the records of
+// the word looked up last, so that the size call, the fill call and the
+// existence checks before them cost one look-up. What it keeps follows from the open file alone, and Open
 // and Close drop it; every answer is the one the straightforward path
 // gives for a file that is left unchanged while it is open (one changed
 // meanwhile gives the answers of a damaged file, never a read outside a
@@ -255,6 +255,10 @@ class CDictEngine : public CDictEngineBase {
     return m_pSharedView != nullptr ? m_pSharedView->bytes.get()
                                     : m_pBlockBuffer;
   }
+  // Whether the n records of bucket, as read into records, have their key
+  // characters in order, so that they can be searched rather than walked;
+  // found out once for each bucket while the file is open.
+  bool BucketInOrder(int32_t bucket, const unsigned char* records, int32_t n);
   // The n records of bucket (and the record after them), read or kept.
   uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
   // Locates the head word's block and builds its records into out, as the
@@ -278,6 +282,10 @@ class CDictEngine : public CDictEngineBase {
   LocatedKey m_LocatedKey;
   lexora::engine::BlockIndex m_BlockIndex;
   BucketRecords m_BucketRecords;
+  static constexpr uint8_t kOrderUnknown = 0;
+  static constexpr uint8_t kInOrder = 1;
+  static constexpr uint8_t kOutOfOrder = 2;
+  uint8_t m_BucketOrder[DICT_BUCKETS] = {};
   Resolution m_Resolutions[kKeptResolutions];
   // The slot of the word looked up last, whose records m_Records are.
   int m_CurrentResolution = 0;

@@ -18,6 +18,7 @@ void CDictEngine::ForgetKept() {
   m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
   m_LocatedKey = LocatedKey();
+  std::memset(m_BucketOrder, kOrderUnknown, sizeof(m_BucketOrder));
   m_BucketRecords.bucket = -1;
   m_BucketRecords.count = 0;
   m_BucketRecords.bytes.reset();

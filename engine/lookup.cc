@@ -29,53 +29,15 @@ int32_t LengthOf(const char* s) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-// The walks of one scan over a block: each goes over the same entries from
-// the first, as the block does not change meanwhile. The first walk keeps
-// the first kKept entries it decodes; a later walk takes those as they are
-// and decodes only the entries after them.
-class BlockWalk {
- public:
-  BlockWalk(const unsigned char* block, int32_t size)
-      : block_(block), size_(size) {}
-
-  // Goes back to the block's first entry.
-  void Restart() {
-    next_ = 0;
-    pos_ = 0;
+// The keys of a word's first n bytes for n from 0 to 4; every n of 4 or
+// more gives the key of n = 4.
+struct PrefixKeys {
+  WordKey of[5];
+  explicit PrefixKeys(const char* word, int32_t length) {
+    for (int32_t n = 0; n <= 4; ++n)
+      of[n] = MakeWordKey(word, static_cast<size_t>(std::min(n, length)));
   }
-
-  // The next entry, as NextBlockEntry gives it; false at the walk's end.
-  bool Next(BlockEntry* e) {
-    if (next_ < count_) {
-      *e = kept_[next_++];
-      if (next_ == count_) pos_ = keptEnd_;
-      return true;
-    }
-    if (next_ == count_ && endAfterKept_) return false;
-    if (!NextBlockEntry(block_, size_, &pos_, e)) {
-      if (next_ == count_) endAfterKept_ = true;
-      return false;
-    }
-    if (next_ == count_ && count_ < kKept) {
-      kept_[count_++] = *e;
-      keptEnd_ = pos_;
-    }
-    ++next_;
-    return true;
-  }
-
- private:
-  static constexpr int32_t kKept = 256;
-
-  const unsigned char* const block_;
-  const int32_t size_;
-  BlockEntry kept_[kKept];
-  int32_t count_ = 0;    // entries kept
-  int32_t keptEnd_ = 0;  // the block offset after the last one kept
-  // The walk ends right after the kept entries.
-  bool endAfterKept_ = false;
-  int32_t next_ = 0;  // entries this walk has given
-  int32_t pos_ = 0;   // where its next entry is decoded, once past the kept
+  const WordKey& For(int32_t n) const { return of[std::min(n, 4)]; }
 };
 
 }  // namespace
@@ -245,60 +207,100 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
       return m_BlockIndex.Scan(word, withoutTrailingBlanks, found,
                                matchedLength);
   }
-  BlockWalk walk(ScannedBlock(), blockLength);
+  // The rounds, for the word's first n bytes with n from its length down
+  // (past the longest head word, and past 4 where the key stays the same,
+  // nothing new is found), are answered by one walk: each entry is judged
+  // for the last round (the largest n) in which each pass would take it.
+  // The scan takes the entry of the largest such round; in it the first
+  // pass comes before the second, and each takes its first entry.
+  // Pass 1 takes an entry in round n when its key is not that of the
+  // word's first n bytes, or when it is those n bytes exactly. Pass 2
+  // takes it in round n when it has n bytes or more and its first n,
+  // folded, are not less than the word's: true for every n up to the first
+  // folded difference, and beyond it (as far as both reach) when the
+  // entry's byte there is the greater one.
+  const unsigned char* block = ScannedBlock();
   const auto* w = reinterpret_cast<const unsigned char*>(word);
-  // Each round scans the block twice for the word's first n bytes; when
-  // nothing is found the word loses its last byte.
-  for (int32_t n = LengthOf(word);; --n) {
-    // The word's key is the same for the whole round.
-    const WordKey key = MakeWordKey(word, static_cast<size_t>(n));
-    BlockEntry e;
-    // A key sees no more than a head word's first four bytes: a head word
-    // of four bytes or more that begins with those of one found to have
-    // the word's key has it too.
-    uint32_t keyPrefix = 0;
-    bool haveKeyPrefix = false;
-    // Pass 1: an entry of another key, or the exact stored form.
-    for (walk.Restart(); walk.Next(&e);) {
-      const int32_t t = withoutTrailingBlanks
-                            ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
-                            : e.hl;
-      bool sameKey = false;
-      if (t >= 4) {
-        uint32_t prefix = 0;
-        std::memcpy(&prefix, e.headWord, sizeof(prefix));
-        sameKey = haveKeyPrefix && prefix == keyPrefix;
-        if (!sameKey && MakeWordKey(reinterpret_cast<const char*>(e.headWord),
-                                    static_cast<size_t>(t)) == key) {
-          sameKey = true;
-          keyPrefix = prefix;
-          haveKeyPrefix = true;
+  const int32_t length = LengthOf(word);
+  const PrefixKeys keys(word, length);
+  int32_t bestRound = -1;
+  bool bestInFirstPass = false;
+  // A key sees no more than a head word's first four bytes: the key of the
+  // entry before holds for a head word that begins with the same four.
+  uint32_t lastPrefix = 0;
+  WordKey lastKey = {};
+  bool haveLastKey = false;
+  BlockEntry e;
+  for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+    const int32_t t = withoutTrailingBlanks
+                          ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
+                          : e.hl;
+    uint32_t prefix = 0;
+    if (t >= 4) std::memcpy(&prefix, e.headWord, sizeof(prefix));
+    if (t < 4 || !haveLastKey || prefix != lastPrefix) {
+      lastKey = MakeWordKey(reinterpret_cast<const char*>(e.headWord),
+                            static_cast<size_t>(t));
+      lastPrefix = prefix;
+      haveLastKey = t >= 4;
+    }
+    const WordKey key = lastKey;
+    // Only what could still win is worked out: a round above the best
+    // so far, or the same round in the first pass where the best is the
+    // second's.
+    const auto couldWin = [&](int32_t round) {
+      return round > bestRound || (round == bestRound && !bestInFirstPass);
+    };
+    const auto isPrefix = [&](int32_t n) {
+      return n <= length && std::memcmp(e.headWord, w, static_cast<size_t>(n)) == 0;
+    };
+    int32_t first = -1;
+    if (length >= 4) {
+      if (!(key == keys.For(4)))
+        first = length;
+      else if (t >= 4 && couldWin(t) && isPrefix(t))
+        first = t;
+    }
+    // How far the entry and the word agree, folded.
+    const int32_t reach = std::min<int32_t>(e.hl, length);
+    int32_t second = -1;
+    if (reach > std::max(bestRound, first)) {
+      int32_t same = 0;
+      while (same < reach &&
+             FoldAsciiCase(e.headWord[same]) == FoldAsciiCase(w[same]))
+        ++same;
+      second = same == reach ||
+                       FoldAsciiCase(e.headWord[same]) > FoldAsciiCase(w[same])
+                   ? reach
+                   : same;
+    }
+    // The rounds below 4, each with a key of its own, matter only when
+    // they could win.
+    const int32_t below4 = std::min<int32_t>(length, 3);
+    if (first < 0 && below4 >= std::max(bestRound, second)) {
+      for (int32_t n = below4; n >= 0; --n) {
+        if (!(key == keys.For(n)) || (t == n && isPrefix(n))) {
+          first = n;
+          break;
         }
-      } else {
-        sameKey = MakeWordKey(reinterpret_cast<const char*>(e.headWord),
-                              static_cast<size_t>(t)) == key;
-      }
-      if (!sameKey ||
-          (t == n && std::memcmp(e.headWord, w, static_cast<size_t>(t)) == 0)) {
-        *found = e;
-        *matchedLength = t;
-        return true;
       }
     }
-    // Pass 2: the first head word not less than the word, case folded.
-    for (walk.Restart(); walk.Next(&e);) {
-      if (e.hl < n) continue;
-      if (FoldedNotLess(e.headWord, w, static_cast<size_t>(n))) {
-        *found = e;
-        *matchedLength = e.hl;
-        return true;
-      }
+    if (first > bestRound ||
+        (first >= 0 && first == bestRound && !bestInFirstPass)) {
+      *found = e;
+      *matchedLength = t;
+      bestRound = first;
+      bestInFirstPass = true;
     }
-    if (n == 0) return false;
-    // No head word is longer than 255 bytes, and the key sees only four:
-    // a longer word finds nothing more until it is that short.
-    if (n > DICT_MAX_HEAD_WORD + 1) n = DICT_MAX_HEAD_WORD + 1;
+    if (second > bestRound) {
+      *found = e;
+      *matchedLength = e.hl;
+      bestRound = second;
+      bestInFirstPass = false;
+    }
+    // Nothing comes before the first pass of the first round.
+    if (bestInFirstPass && bestRound == length) break;
   }
+  return bestRound >= 0;
 }
 
 uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,
