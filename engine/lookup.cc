@@ -29,16 +29,21 @@ int32_t LengthOf(const char* s) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-// The keys of a word's first n bytes for n from 0 to 4; every n of 4 or
-// more gives the key of n = 4.
-struct PrefixKeys {
-  WordKey of[5];
-  explicit PrefixKeys(const char* word, int32_t length) {
-    for (int32_t n = 0; n <= 4; ++n)
-      of[n] = MakeWordKey(word, static_cast<size_t>(std::min(n, length)));
+// How many bytes a and b have in common from their start, up to n: eight
+// at a time while they are the same.
+int32_t CommonPrefix(const unsigned char* a, const unsigned char* b,
+                     int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, sizeof(x));
+    std::memcpy(&y, b + i, sizeof(y));
+    if (x != y) break;
   }
-  const WordKey& For(int32_t n) const { return of[std::min(n, 4)]; }
-};
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -222,7 +227,9 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
   const unsigned char* block = ScannedBlock();
   const auto* w = reinterpret_cast<const unsigned char*>(word);
   const int32_t length = LengthOf(word);
-  const PrefixKeys keys(word, length);
+  // The key of the word's first n bytes is the same for every n of 4 or
+  // more; those of fewer are made when they could matter.
+  const WordKey key4 = MakeWordKey(word, 4);
   int32_t bestRound = -1;
   bool bestInFirstPass = false;
   // A key sees no more than a head word's first four bytes: the key of the
@@ -255,7 +262,7 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
     };
     int32_t first = -1;
     if (length >= 4) {
-      if (!(key == keys.For(4)))
+      if (!(key == key4))
         first = length;
       else if (t >= 4 && couldWin(t) && isPrefix(t))
         first = t;
@@ -264,7 +271,7 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
     const int32_t reach = std::min<int32_t>(e.hl, length);
     int32_t second = -1;
     if (reach > std::max(bestRound, first)) {
-      int32_t same = 0;
+      int32_t same = CommonPrefix(e.headWord, w, reach);
       while (same < reach &&
              FoldAsciiCase(e.headWord[same]) == FoldAsciiCase(w[same]))
         ++same;
@@ -278,7 +285,8 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
     const int32_t below4 = std::min<int32_t>(length, 3);
     if (first < 0 && below4 >= std::max(bestRound, second)) {
       for (int32_t n = below4; n >= 0; --n) {
-        if (!(key == keys.For(n)) || (t == n && isPrefix(n))) {
+        if (!(key == MakeWordKey(word, static_cast<size_t>(n))) ||
+            (t == n && isPrefix(n))) {
           first = n;
           break;
         }
