@@ -12,11 +12,11 @@
 // each bucket's are in order, the block it located for the key it located
 // last, the head words the last few words resolved to and the records of
 // the word looked up last, so that the size call, the fill call and the
-// existence checks before them cost one look-up. What it keeps follows from the open file alone, and Open
-// and Close drop it; every answer is the one the straightforward path
-// gives for a file that is left unchanged while it is open (one changed
-// meanwhile gives the answers of a damaged file, never a read outside a
-// buffer).
+// existence checks before them cost one look-up. What it keeps follows
+// from the open file alone, and Open and Close drop it; every answer is
+// the one the straightforward path gives for a file that is left
+// unchanged while it is open (one changed meanwhile gives the answers of a
+// damaged file, never a read outside a buffer).
 #ifndef LEXORA_ENGINE_DICT_ENGINE_H_
 #define LEXORA_ENGINE_DICT_ENGINE_H_
 
@@ -282,10 +282,12 @@ class CDictEngine : public CDictEngineBase {
   LocatedKey m_LocatedKey;
   lexora::engine::BlockIndex m_BlockIndex;
   BucketRecords m_BucketRecords;
+  // Whether each bucket's records are in order, as BucketInOrder found.
   static constexpr uint8_t kOrderUnknown = 0;
   static constexpr uint8_t kInOrder = 1;
   static constexpr uint8_t kOutOfOrder = 2;
   uint8_t m_BucketOrder[DICT_BUCKETS] = {};
+  // The words looked up last, the slot after the current one the oldest.
   Resolution m_Resolutions[kKeptResolutions];
   // The slot of the word looked up last, whose records m_Records are.
   int m_CurrentResolution = 0;
