@@ -14,6 +14,7 @@
 #include "platform/bstr.h"
 #include "platform/codepage.h"
 #include "platform/module_path.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ HRESULT TextToBstr(unsigned int cp, const char* text, BSTR* out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   try {
-    const std::u16string wide =
-        lexora::platform::CodePageToWide(cp, text, std::strlen(text));
-    BSTR s = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                               static_cast<unsigned int>(wide.size()));
+    BSTR s = lexora::CodePageToBstr(cp, text, std::strlen(text));
     if (s == nullptr) return E_OUTOFMEMORY;
     *out = s;
     return S_OK;

@@ -142,8 +142,17 @@ void AppendSegment(const unsigned char* segment, size_t length,
   if (IsPartOfSpeechMarker(openingByte)) {
     // Once the explanation's room has ended, no later group reaches it.
     if (room.explainEnded) return;
-    const auto expanded = ExpandEllipses(segment, length);
-    if (expanded == nullptr) return;  // the whole group is left out
+    // A group without an ellipsis goes in as it is (AppendBytes stops at a
+    // NUL as the expanded copy would end there).
+    std::unique_ptr<char[], FreeDeleter> expanded;
+    const char* group = bytes;
+    size_t groupLength = length;
+    if (std::memchr(segment, DICT_TEXT_ELLIPSIS, length) != nullptr) {
+      expanded = ExpandEllipses(segment, length);
+      if (expanded == nullptr) return;  // the whole group is left out
+      group = expanded.get();
+      groupLength = std::strlen(group);
+    }
     const std::string_view abbreviation =
         kPartOfSpeechTable[openingByte - DICT_TEXT_POS_FIRST];
     // A sense group's pieces go in byte for byte. Once one of them is cut,
@@ -151,8 +160,7 @@ void AppendSegment(const unsigned char* segment, size_t length,
     room.explainEnded =
         AppendBytes(fields.explain, abbreviation.data(), abbreviation.size(),
                     fields.codePage) ||
-        AppendBytes(fields.explain, expanded.get(),
-                    std::strlen(expanded.get()), fields.codePage) ||
+        AppendBytes(fields.explain, group, groupLength, fields.codePage) ||
         AppendBytes(fields.explain, ";", 1, fields.codePage);
     return;
   }

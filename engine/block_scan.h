@@ -34,32 +34,34 @@ inline int32_t BucketRecordCount(const uint16_t* table, int32_t b) {
   return static_cast<int32_t>(table[b + 1]) - static_cast<int32_t>(table[b]);
 }
 
+// The bytes the n records of a bucket and the record after them take.
+inline size_t BucketRecordBytes(int32_t n) {
+  return DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(n) + 1);
+}
+
 // Reads the n records of a bucket whose first record is firstRecord, and
-// the record after them, in one piece into a zeroed buffer of 6 * (n + 1)
-// bytes. Returns 0 with the buffer in *records, DICT_ERR_NOMEM when it
-// cannot be allocated, or DICT_ERR_NOTFOUND when the read fails. With the
-// body's size as the file held it when it was opened (bodySize, 0 when not
-// known), a read that comes back short of records lying wholly inside it
-// fails too: the file has shrunk or can no longer be read.
+// the record after them, in one piece into buffer (BucketRecordBytes(n)
+// bytes); what the read does not deliver is zeroed. Returns 0, or
+// DICT_ERR_NOTFOUND when the read fails. With the body's size as the file
+// held it when it was opened (bodySize, 0 when not known), a read that
+// comes back short of records lying wholly inside it fails too: the file
+// has shrunk or can no longer be read.
 // REQUIRES: n > 0.
 inline uint16_t ReadBucketRecords(uint32_t body, uint32_t subIndexStart,
                                   uint16_t firstRecord, int32_t n,
-                                  std::unique_ptr<unsigned char[]>* records,
+                                  unsigned char* buffer,
                                   uint64_t bodySize = 0) {
-  const size_t bytes =
-      DICT_SUBINDEX_RECORD_SIZE * (static_cast<size_t>(n) + 1);
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                              unsigned char[bytes]());
-  if (!buffer) return DICT_ERR_NOMEM;
+  const size_t bytes = BucketRecordBytes(n);
   const uint32_t offset =
       subIndexStart +
       static_cast<uint32_t>(DICT_SUBINDEX_RECORD_SIZE) * firstRecord;
-  const uint32_t got =
-      CF_ReadFile(body, buffer.get(), offset, static_cast<uint32_t>(bytes));
+  uint32_t got =
+      CF_ReadFile(body, buffer, offset, static_cast<uint32_t>(bytes));
+  if (got > bytes) got = static_cast<uint32_t>(bytes);
+  std::memset(buffer + got, 0, bytes - got);
   if (got == 0) return DICT_ERR_NOTFOUND;
   if (got < bytes && uint64_t{offset} + bytes <= bodySize)
     return DICT_ERR_NOTFOUND;
-  *records = std::move(buffer);
   return DICT_OK;
 }
 

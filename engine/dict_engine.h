@@ -8,13 +8,15 @@
 //
 // CDictEngine does each piece of work once: it keeps the block it read
 // last (and, for a block scanned again and again, an index of its
-// entries), the sub-index records of the bucket it read last, and the
-// outcome of the word it looked up last, so that the size call, the fill
-// call and the existence check before them cost one look-up. What it
-// keeps follows from the open file alone, and Open and Close drop it;
-// every answer is the one the straightforward path gives for a file that
-// is left unchanged while it is open (one changed meanwhile gives the
-// answers of a damaged file, never a read outside a buffer).
+// entries), the sub-index records of the bucket it read last and whether
+// each bucket's are in order, the block it located for the key it located
+// last, the head words the last few words resolved to and the records of
+// the word looked up last, so that the size call, the fill call and the
+// existence checks before them cost one look-up. What it keeps follows
+// from the open file alone, and Open and Close drop it; every answer is
+// the one the straightforward path gives for a file that is left
+// unchanged while it is open (one changed meanwhile gives the answers of a
+// damaged file, never a read outside a buffer).
 #ifndef LEXORA_ENGINE_DICT_ENGINE_H_
 #define LEXORA_ENGINE_DICT_ENGINE_H_
 
@@ -196,20 +198,24 @@ class CDictEngine : public CDictEngineBase {
     uint8_t hl = 0;
     uint16_t contentLess1 = 0;
   };
+  // The block LocateBlock gave for the key it located last.
+  struct LocatedKey {
+    bool valid = false;
+    WordKey key = {};
+    uint32_t record = 0;  // the block's record number
+    uint32_t start = 0;
+    int32_t length = 0;
+  };
   // The sub-index records of the bucket read last (and the one after).
   struct BucketRecords {
-    int32_t bucket = -1;
+    int32_t bucket = -1;  // -1: none
     int32_t count = 0;
     std::unique_ptr<unsigned char[]> bytes;
+    size_t capacity = 0;  // of bytes
   };
-  // The word looked up last: the head word it resolved to and, once a
-  // flag accepted that, the head word's records (built with the extended
-  // text switch as it then stood).
-  struct LastLookup {
+  // A word looked up: the head word it resolved to.
+  struct Resolution {
     static constexpr size_t kWordRoom = 512;
-    static constexpr size_t kRecordRoom = 2 * DICT_REC_HEADER_SIZE +
-                                          DICT_MAX_ENTRY_CONTENT +
-                                          DICT_EXTENDED_WINDOW;
     bool valid = false;
     int32_t wordLength = 0;
     char word[kWordRoom];
@@ -218,12 +224,23 @@ class CDictEngine : public CDictEngineBase {
     char headWord[DICT_MAX_HEAD_WORD + 1];
     // The entry FindHeadWord took for the word.
     FoundEntry entry;
-    bool haveRecords = false;
+  };
+  // The head word's records, once a flag accepted it (built with the
+  // extended text switch as it then stood).
+  struct HeadWordRecords {
+    static constexpr size_t kRecordRoom = 2 * DICT_REC_HEADER_SIZE +
+                                          DICT_MAX_ENTRY_CONTENT +
+                                          DICT_EXTENDED_WINDOW;
+    bool have = false;
     int32_t extendedText = 0;
     uint16_t found = 0;  // the code of finding the records
     int32_t size = 0;
     unsigned char records[kRecordRoom];
   };
+  // The words looked up last are kept, as a host's look-up of one word
+  // asks for the word, then for the forms the suffix rules make of it, then
+  // for the word again.
+  static constexpr int kKeptResolutions = 6;
 
   // Reads the block [start, start + length) into the block buffer as
   // ReadBlock does, unless the buffer holds that block already.
@@ -238,11 +255,17 @@ class CDictEngine : public CDictEngineBase {
     return m_pSharedView != nullptr ? m_pSharedView->bytes.get()
                                     : m_pBlockBuffer;
   }
+  // Whether the n records of bucket, as read into records, have their key
+  // characters in order, so that they can be searched rather than walked;
+  // found out once for each bucket while the file is open.
+  bool BucketInOrder(int32_t bucket, const unsigned char* records, int32_t n);
   // The n records of bucket (and the record after them), read or kept.
   uint16_t RecordsOf(int32_t bucket, int32_t n, const unsigned char** records);
   // Locates the head word's block and builds its records into out, as the
   // look-up's last step does; the code it gives.
-  uint16_t FindRecords(const char* headWord, LastLookup* out);
+  uint16_t FindRecords(const Resolution& word, HeadWordRecords* out);
+  // The kept resolution of word (length bytes), or null.
+  Resolution* KeptResolution(const char* word, int32_t length);
   // Drops everything kept; the block buffer's bytes no longer count as
   // any block's.
   void ForgetKept();
@@ -256,9 +279,19 @@ class CDictEngine : public CDictEngineBase {
   const lexora::engine::SharedBlock* m_pSharedView = nullptr;
   // The record number of the block LocateBlock gave last.
   uint32_t m_LocatedRecord = 0;
+  LocatedKey m_LocatedKey;
   lexora::engine::BlockIndex m_BlockIndex;
   BucketRecords m_BucketRecords;
-  LastLookup m_LastLookup;
+  // Whether each bucket's records are in order, as BucketInOrder found.
+  static constexpr uint8_t kOrderUnknown = 0;
+  static constexpr uint8_t kInOrder = 1;
+  static constexpr uint8_t kOutOfOrder = 2;
+  uint8_t m_BucketOrder[DICT_BUCKETS] = {};
+  // The words looked up last, the slot after the current one the oldest.
+  Resolution m_Resolutions[kKeptResolutions];
+  // The slot of the word looked up last, whose records m_Records are.
+  int m_CurrentResolution = 0;
+  HeadWordRecords m_Records;
 
   int32_t m_bExtendedText;
   uint32_t m_hBody;

@@ -1,6 +1,7 @@
 // What the engine keeps between calls: the block it read last, the
-// sub-index records of the bucket it read last, and what it found for the
-// word it looked up last. All of it follows from the open file and the
+// sub-index records of the bucket it read last, the block it located for
+// the key it located last, and what it found for the word it looked up
+// last. All of it follows from the open file and the
 // tables Open read from it.
 #include <cstring>
 #include <memory>
@@ -16,10 +17,14 @@ void CDictEngine::ForgetKept() {
   m_LoadedBlock = LoadedBlock();
   m_FoundEntry = FoundEntry();
   m_BlockIndex.Clear();
+  m_LocatedKey = LocatedKey();
+  std::memset(m_BucketOrder, kOrderUnknown, sizeof(m_BucketOrder));
   m_BucketRecords.bucket = -1;
   m_BucketRecords.count = 0;
   m_BucketRecords.bytes.reset();
-  m_LastLookup.valid = false;
+  m_BucketRecords.capacity = 0;
+  for (Resolution& r : m_Resolutions) r.valid = false;
+  m_Records.have = false;
 }
 
 uint16_t CDictEngine::LoadBlock(uint32_t start, int32_t length) {
@@ -47,19 +52,27 @@ uint16_t CDictEngine::LoadBlock(uint32_t start, int32_t length) {
 
 uint16_t CDictEngine::RecordsOf(int32_t bucket, int32_t n,
                                 const unsigned char** records) {
-  if (m_BucketRecords.bytes && m_BucketRecords.bucket == bucket &&
-      m_BucketRecords.count == n) {
+  if (m_BucketRecords.bucket == bucket && m_BucketRecords.count == n) {
     *records = m_BucketRecords.bytes.get();
     return DICT_OK;
   }
-  std::unique_ptr<unsigned char[]> bytes;
+  // The buffer is kept for the next bucket, grown when one needs more.
+  const size_t bytes = BucketRecordBytes(n);
+  m_BucketRecords.bucket = -1;
+  m_BucketRecords.count = 0;
+  if (m_BucketRecords.capacity < bytes) {
+    m_BucketRecords.bytes.reset();
+    m_BucketRecords.capacity = 0;
+    m_BucketRecords.bytes.reset(new (std::nothrow) unsigned char[bytes]);
+    if (!m_BucketRecords.bytes) return DICT_ERR_NOMEM;
+    m_BucketRecords.capacity = bytes;
+  }
   const uint16_t result =
       ReadBucketRecords(m_hBody, m_dwSubIndexStart, m_BucketTable[bucket], n,
-                        &bytes, m_qwBodySize);
+                        m_BucketRecords.bytes.get(), m_qwBodySize);
   if (result != DICT_OK) return result;
   m_BucketRecords.bucket = bucket;
   m_BucketRecords.count = n;
-  m_BucketRecords.bytes = std::move(bytes);
   *records = m_BucketRecords.bytes.get();
   return DICT_OK;
 }

@@ -18,8 +18,10 @@ constexpr uint8_t kLookupNoExtendedText = 3;
 
 // A block gets an index of its entries once it has been scanned this often
 // since it was read, if it is at least this large: smaller blocks, or
-// blocks scanned once or twice (the look-up of one word), are walked.
-constexpr int kScansBeforeIndex = 3;
+// blocks scanned only by the look-up of one word (the word, the forms the
+// suffix rules make of it, and its entry), are walked, as an index costs
+// as much as several walks.
+constexpr int kScansBeforeIndex = 6;
 constexpr int32_t kIndexedBlockBytes = 2048;
 
 int32_t LengthOf(const char* s) {
@@ -27,56 +29,43 @@ int32_t LengthOf(const char* s) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-// The walks of one scan over a block: each goes over the same entries from
-// the first, as the block does not change meanwhile. The first walk keeps
-// the first kKept entries it decodes; a later walk takes those as they are
-// and decodes only the entries after them.
-class BlockWalk {
- public:
-  BlockWalk(const unsigned char* block, int32_t size)
-      : block_(block), size_(size) {}
-
-  // Goes back to the block's first entry.
-  void Restart() {
-    next_ = 0;
-    pos_ = 0;
+// How many bytes a and b have in common from their start, up to n: eight
+// at a time while they are the same.
+int32_t CommonPrefix(const unsigned char* a, const unsigned char* b,
+                     int32_t n) {
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, sizeof(x));
+    std::memcpy(&y, b + i, sizeof(y));
+    if (x != y) break;
   }
-
-  // The next entry, as NextBlockEntry gives it; false at the walk's end.
-  bool Next(BlockEntry* e) {
-    if (next_ < count_) {
-      *e = kept_[next_++];
-      if (next_ == count_) pos_ = keptEnd_;
-      return true;
-    }
-    if (next_ == count_ && endAfterKept_) return false;
-    if (!NextBlockEntry(block_, size_, &pos_, e)) {
-      if (next_ == count_) endAfterKept_ = true;
-      return false;
-    }
-    if (next_ == count_ && count_ < kKept) {
-      kept_[count_++] = *e;
-      keptEnd_ = pos_;
-    }
-    ++next_;
-    return true;
-  }
-
- private:
-  static constexpr int32_t kKept = 256;
-
-  const unsigned char* const block_;
-  const int32_t size_;
-  BlockEntry kept_[kKept];
-  int32_t count_ = 0;    // entries kept
-  int32_t keptEnd_ = 0;  // the block offset after the last one kept
-  // The walk ends right after the kept entries.
-  bool endAfterKept_ = false;
-  int32_t next_ = 0;  // entries this walk has given
-  int32_t pos_ = 0;   // where its next entry is decoded, once past the kept
-};
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
 
 }  // namespace
+
+CDictEngine::Resolution* CDictEngine::KeptResolution(const char* word,
+                                                    int32_t length) {
+  const auto holds = [&](const Resolution& r) {
+    return r.valid && r.wordLength == length &&
+           std::memcmp(r.word, word, static_cast<size_t>(length)) == 0;
+  };
+  // The word looked up last first: the size call and the fill call ask for
+  // it again.
+  if (holds(m_Resolutions[m_CurrentResolution]))
+    return &m_Resolutions[m_CurrentResolution];
+  for (int slot = 0; slot < kKeptResolutions; ++slot) {
+    if (slot != m_CurrentResolution && holds(m_Resolutions[slot])) {
+      m_CurrentResolution = slot;
+      m_Records.have = false;
+      return &m_Resolutions[slot];
+    }
+  }
+  return nullptr;
+}
 
 uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
                              int* size, uint16_t flag) {
@@ -90,22 +79,29 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
   // The straightforward path resolves the word twice (for the head word's
   // size, then the head word) and locates, reads and scans the head word's
   // block in every call; the outcome is the same each time for a file
-  // left unchanged, so the word looked up last keeps it: the existence
-  // check, the size call and the fill call for one word cost one look-up.
-  // A word too long to keep is looked up in scratch space.
-  LastLookup* last = &m_LastLookup;
-  std::unique_ptr<LastLookup> scratch;
-  const bool kept = last->valid && last->wordLength == wordLength &&
-                    std::memcmp(last->word, word, static_cast<size_t>(wordLength)) == 0;
-  if (!kept) {
-    if (static_cast<size_t>(wordLength) < LastLookup::kWordRoom) {
+  // left unchanged, so the last few words keep theirs and the word looked
+  // up last its records: the existence checks of the word and of its
+  // reduced forms, the size call and the fill call for one word cost one
+  // look-up of each form. A word too long to keep is looked up in scratch
+  // space.
+  Resolution* last = KeptResolution(word, wordLength);
+  HeadWordRecords* records = &m_Records;
+  std::unique_ptr<Resolution> scratch;
+  std::unique_ptr<HeadWordRecords> scratchRecords;
+  if (last == nullptr) {
+    if (static_cast<size_t>(wordLength) < Resolution::kWordRoom) {
+      // The slot after the current one is the one kept longest.
+      if (++m_CurrentResolution == kKeptResolutions) m_CurrentResolution = 0;
+      m_Records.have = false;
+      last = &m_Resolutions[m_CurrentResolution];
       std::memcpy(last->word, word, static_cast<size_t>(wordLength));
       last->wordLength = wordLength;
     } else {
-      last->valid = false;
-      scratch.reset(new (std::nothrow) LastLookup);
-      if (!scratch) return DICT_ERR_NOMEM;
+      scratch.reset(new (std::nothrow) Resolution);
+      scratchRecords.reset(new (std::nothrow) HeadWordRecords);
+      if (!scratch || !scratchRecords) return DICT_ERR_NOMEM;
       last = scratch.get();
+      records = scratchRecords.get();
     }
     // The head word's buffer holds the longest head word, so this one call
     // gives what the size call and the fill call would.
@@ -113,7 +109,6 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
     last->resolved = ResolveHeadWord(word, last->headWord, &headSize);
     last->headSize = headSize;
     last->entry = m_FoundEntry;
-    last->haveRecords = false;
     // Only a word that resolved is kept: a failure may have come from
     // memory that ran out, and the next call is to try again.
     last->valid = last != scratch.get() && last->resolved == DICT_OK;
@@ -125,23 +120,25 @@ uint16_t CDictEngine::Lookup(const char* word, unsigned char* buffer,
                flag))
     return DICT_ERR_PARAM;
 
-  if (!last->haveRecords || last->extendedText != m_bExtendedText) {
-    last->found = FindRecords(last->headWord, last);
-    last->extendedText = m_bExtendedText;
-    last->haveRecords = last->found == DICT_OK;
+  if (!records->have || records->extendedText != m_bExtendedText) {
+    records->found = FindRecords(*last, records);
+    records->extendedText = m_bExtendedText;
+    records->have = records->found == DICT_OK;
   }
-  if (last->found != DICT_OK) return last->found;
+  if (records->found != DICT_OK) return records->found;
   // The fill call gets the reported size as its capacity: should the file
   // have changed since, it fails rather than overrun the buffer.
   if (buffer != nullptr) {
-    if (last->size > *size) return DICT_ERR_NOTFOUND;
-    std::memcpy(buffer, last->records, static_cast<size_t>(last->size));
+    if (records->size > *size) return DICT_ERR_NOTFOUND;
+    std::memcpy(buffer, records->records, static_cast<size_t>(records->size));
   }
-  *size = last->size;
+  *size = records->size;
   return DICT_OK;
 }
 
-uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
+uint16_t CDictEngine::FindRecords(const Resolution& word,
+                                  HeadWordRecords* out) {
+  const char* headWord = word.headWord;
   uint32_t start = 0;
   uint32_t end = 0;
   int32_t length = 0;
@@ -167,7 +164,7 @@ uint16_t CDictEngine::FindRecords(const char* headWord, LastLookup* out) {
   // that head word takes the first entry of another key than its own, or
   // its exact form: that entry. So the block is not scanned again (read
   // again if others were read since, it is the same bytes).
-  const FoundEntry& e = out->entry;
+  const FoundEntry& e = word.entry;
   if (e.valid && e.blockStart == start && e.blockLength == length &&
       std::strlen(headWord) == e.hl) {
     const unsigned char* head = ScannedBlock() + e.offset;
@@ -215,60 +212,103 @@ bool CDictEngine::ScanBlock(const char* word, int32_t blockLength,
       return m_BlockIndex.Scan(word, withoutTrailingBlanks, found,
                                matchedLength);
   }
-  BlockWalk walk(ScannedBlock(), blockLength);
+  // The rounds, for the word's first n bytes with n from its length down
+  // (past the longest head word, and past 4 where the key stays the same,
+  // nothing new is found), are answered by one walk: each entry is judged
+  // for the last round (the largest n) in which each pass would take it.
+  // The scan takes the entry of the largest such round; in it the first
+  // pass comes before the second, and each takes its first entry.
+  // Pass 1 takes an entry in round n when its key is not that of the
+  // word's first n bytes, or when it is those n bytes exactly. Pass 2
+  // takes it in round n when it has n bytes or more and its first n,
+  // folded, are not less than the word's: true for every n up to the first
+  // folded difference, and beyond it (as far as both reach) when the
+  // entry's byte there is the greater one.
+  const unsigned char* block = ScannedBlock();
   const auto* w = reinterpret_cast<const unsigned char*>(word);
-  // Each round scans the block twice for the word's first n bytes; when
-  // nothing is found the word loses its last byte.
-  for (int32_t n = LengthOf(word);; --n) {
-    // The word's key is the same for the whole round.
-    const WordKey key = MakeWordKey(word, static_cast<size_t>(n));
-    BlockEntry e;
-    // A key sees no more than a head word's first four bytes: a head word
-    // of four bytes or more that begins with those of one found to have
-    // the word's key has it too.
-    uint32_t keyPrefix = 0;
-    bool haveKeyPrefix = false;
-    // Pass 1: an entry of another key, or the exact stored form.
-    for (walk.Restart(); walk.Next(&e);) {
-      const int32_t t = withoutTrailingBlanks
-                            ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
-                            : e.hl;
-      bool sameKey = false;
-      if (t >= 4) {
-        uint32_t prefix = 0;
-        std::memcpy(&prefix, e.headWord, sizeof(prefix));
-        sameKey = haveKeyPrefix && prefix == keyPrefix;
-        if (!sameKey && MakeWordKey(reinterpret_cast<const char*>(e.headWord),
-                                    static_cast<size_t>(t)) == key) {
-          sameKey = true;
-          keyPrefix = prefix;
-          haveKeyPrefix = true;
+  const int32_t length = LengthOf(word);
+  // The key of the word's first n bytes is the same for every n of 4 or
+  // more; those of fewer are made when they could matter.
+  const WordKey key4 = MakeWordKey(word, 4);
+  int32_t bestRound = -1;
+  bool bestInFirstPass = false;
+  // A key sees no more than a head word's first four bytes: the key of the
+  // entry before holds for a head word that begins with the same four.
+  uint32_t lastPrefix = 0;
+  WordKey lastKey = {};
+  bool haveLastKey = false;
+  BlockEntry e;
+  for (int32_t pos = 0; NextBlockEntry(block, blockLength, &pos, &e);) {
+    const int32_t t = withoutTrailingBlanks
+                          ? LengthWithoutTrailingBlanks(e.headWord, e.hl)
+                          : e.hl;
+    uint32_t prefix = 0;
+    if (t >= 4) std::memcpy(&prefix, e.headWord, sizeof(prefix));
+    if (t < 4 || !haveLastKey || prefix != lastPrefix) {
+      lastKey = MakeWordKey(reinterpret_cast<const char*>(e.headWord),
+                            static_cast<size_t>(t));
+      lastPrefix = prefix;
+      haveLastKey = t >= 4;
+    }
+    const WordKey key = lastKey;
+    // Only what could still win is worked out: a round above the best
+    // so far, or the same round in the first pass where the best is the
+    // second's.
+    const auto couldWin = [&](int32_t round) {
+      return round > bestRound || (round == bestRound && !bestInFirstPass);
+    };
+    const auto isPrefix = [&](int32_t n) {
+      return n <= length && std::memcmp(e.headWord, w, static_cast<size_t>(n)) == 0;
+    };
+    int32_t first = -1;
+    if (length >= 4) {
+      if (!(key == key4))
+        first = length;
+      else if (t >= 4 && couldWin(t) && isPrefix(t))
+        first = t;
+    }
+    // How far the entry and the word agree, folded.
+    const int32_t reach = std::min<int32_t>(e.hl, length);
+    int32_t second = -1;
+    if (reach > std::max(bestRound, first)) {
+      int32_t same = CommonPrefix(e.headWord, w, reach);
+      while (same < reach &&
+             FoldAsciiCase(e.headWord[same]) == FoldAsciiCase(w[same]))
+        ++same;
+      second = same == reach ||
+                       FoldAsciiCase(e.headWord[same]) > FoldAsciiCase(w[same])
+                   ? reach
+                   : same;
+    }
+    // The rounds below 4, each with a key of its own, matter only when
+    // they could win.
+    const int32_t below4 = std::min<int32_t>(length, 3);
+    if (first < 0 && below4 >= std::max(bestRound, second)) {
+      for (int32_t n = below4; n >= 0; --n) {
+        if (!(key == MakeWordKey(word, static_cast<size_t>(n))) ||
+            (t == n && isPrefix(n))) {
+          first = n;
+          break;
         }
-      } else {
-        sameKey = MakeWordKey(reinterpret_cast<const char*>(e.headWord),
-                              static_cast<size_t>(t)) == key;
-      }
-      if (!sameKey ||
-          (t == n && std::memcmp(e.headWord, w, static_cast<size_t>(t)) == 0)) {
-        *found = e;
-        *matchedLength = t;
-        return true;
       }
     }
-    // Pass 2: the first head word not less than the word, case folded.
-    for (walk.Restart(); walk.Next(&e);) {
-      if (e.hl < n) continue;
-      if (FoldedNotLess(e.headWord, w, static_cast<size_t>(n))) {
-        *found = e;
-        *matchedLength = e.hl;
-        return true;
-      }
+    if (first > bestRound ||
+        (first >= 0 && first == bestRound && !bestInFirstPass)) {
+      *found = e;
+      *matchedLength = t;
+      bestRound = first;
+      bestInFirstPass = true;
     }
-    if (n == 0) return false;
-    // No head word is longer than 255 bytes, and the key sees only four:
-    // a longer word finds nothing more until it is that short.
-    if (n > DICT_MAX_HEAD_WORD + 1) n = DICT_MAX_HEAD_WORD + 1;
+    if (second > bestRound) {
+      *found = e;
+      *matchedLength = e.hl;
+      bestRound = second;
+      bestInFirstPass = false;
+    }
+    // Nothing comes before the first pass of the first round.
+    if (bestInFirstPass && bestRound == length) break;
   }
+  return bestRound >= 0;
 }
 
 uint16_t CDictEngine::FindHeadWord(const char* query, int32_t blockLength,

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Sizes of the file's unsigned integers, in bytes.
 constexpr size_t DICT_FIXED16_SIZE = 2;
@@ -155,8 +156,7 @@ struct WordKey {
 
   int Bucket() const { return (c[0] - 'a') * 26 + (c[1] - 'a'); }
   bool operator==(const WordKey& o) const {
-    return c[0] == o.c[0] && c[1] == o.c[1] && c[2] == o.c[2] &&
-           c[3] == o.c[3];
+    return std::memcmp(c, o.c, sizeof(c)) == 0;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -53,6 +54,24 @@ std::string BstrToUtf8(BSTR s) {
 
 BSTR Utf8ToBstr(const std::string& utf8) {
   const std::u16string wide = platform::Utf8ToWide(utf8);
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
+                           static_cast<unsigned int>(wide.size()));
+}
+
+BSTR CodePageToBstr(unsigned int cp, const char* s, size_t n) {
+  if (s == nullptr) n = 0;
+  // Text of ASCII (most of a dictionary's) is its own UTF-16, unit for
+  // byte, in every code page the conversions take: it goes straight into
+  // the string.
+  if (AllAscii(s, n)) {
+    if (n > UINT_MAX) return nullptr;
+    BSTR out = SysAllocStringLen(nullptr, static_cast<unsigned int>(n));
+    if (out == nullptr) return nullptr;
+    for (size_t i = 0; i < n; ++i)
+      out[i] = static_cast<OLECHAR>(static_cast<unsigned char>(s[i]));
+    return out;
+  }
+  const std::u16string wide = platform::CodePageToWide(cp, s, n);
   return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
                            static_cast<unsigned int>(wide.size()));
 }

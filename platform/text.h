@@ -25,6 +25,10 @@ std::string BstrToUtf8(BSTR s);
 // runs out. The caller frees it.
 BSTR Utf8ToBstr(const std::string& utf8);
 
+// A new BSTR of text in code page cp (n bytes), as CodePageToWide converts
+// it; null when memory runs out. The caller frees it.
+BSTR CodePageToBstr(unsigned int cp, const char* s, size_t n);
+
 }  // namespace lexora
 
 #endif  // LEXORA_PLATFORM_TEXT_H_

@@ -180,6 +180,40 @@ TEST_F(BlockLocationTest, KeyCharactersIgnoreTheirHighBit) {
   EXPECT_EQ(LookupWord(engine_, "abca", 1).headWord, "abca");
 }
 
+// Records in order are searched; a bucket whose records are out of order
+// (a damaged file) is walked, and the first record in file order that
+// fits is taken. Whether a bucket is in order is found anew on each open.
+TEST_F(BlockLocationTest, RecordsOutOfOrderAreWalkedInFileOrder) {
+  std::string bytes = Written(IndexEntries());
+  OpenWith(bytes);
+  const Block ab = Locate(engine_, "ab");
+  const Block abB = Locate(engine_, "ab-b");
+  // Found in order while the sound file is open.
+  ASSERT_EQ(Locate(engine_, "abda").code, DICT_OK);
+  // Bucket 'ab' in order: (blank,blank), (blank,'b'), ('c','a'),
+  // ('c','y'), ('d','a'). The first record now says ('d','a') too.
+  const FileLayout layout(bytes);
+  const size_t r = FirstRecord(BucketOf("ab"));
+  ASSERT_EQ(bytes[layout.Record(r)], ' ');
+  bytes[layout.Record(r)] = 'd';
+  bytes[layout.Record(r) + 1] = 'a';
+  WriteBytes(path_, bytes);
+  ASSERT_EQ(engine_.Open(path_.c_str()), DICT_OK);
+  struct Case {
+    const char* word;
+    Block want;
+  };
+  const Case cases[] = {
+      {"abda", ab},  // the first of two records of the key
+      {"abcz", ab},  // the first record with a later third character
+      {"ab-c", abB}, // the first blank record below 'c'
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Locate(engine_, c.word), c.want);
+  }
+}
+
 TEST_F(BlockLocationTest, DamagedIndexStaysWithinTheTables) {
   const std::string good = Written(IndexEntries());
   const FileLayout layout(good);

@@ -114,7 +114,7 @@ void RunScript(CDictEngineBase& engine, const std::string& path,
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[random() % words.size()];
     const uint16_t flag = kFlags[random() % 8];
-    const int pattern = static_cast<int>(random() % 7);
+    const int pattern = static_cast<int>(random() % 8);
     std::string line = "[" + w + "] p" + std::to_string(pattern) + " f" + std::to_string(flag);
     auto lookup = [&](const std::string& word, uint16_t f, int capacityChange) {
       int size = -7;
@@ -174,6 +174,20 @@ void RunScript(CDictEngineBase& engine, const std::string& path,
         list = engine.GetWordList(other.c_str(), &current);
         line += list != nullptr ? " list:" + std::string(current) : " nolist";
         lookup(w, 0, 0);
+        break;
+      }
+      case 7: {  // as the component does for a word that is not held: the
+                 // word and the forms made of it are checked, then the word
+                 // is looked up after all
+        int size = 0;
+        line += " exists:" + std::to_string(engine.Lookup(w.c_str(), nullptr, &size, 2));
+        const size_t forms = random() % 9;
+        for (size_t f = 1; f <= forms && f < w.size(); ++f) {
+          const std::string form = w.substr(0, w.size() - f);
+          line += " form:" + std::to_string(engine.Lookup(form.c_str(), nullptr, &size, 2)) +
+                  "/" + std::to_string(size);
+        }
+        lookup(w, flag, 0);
         break;
       }
       case 5:  // the list freed, and a look-up of a null word
