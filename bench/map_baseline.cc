@@ -8,6 +8,7 @@
 #include "format/format.h"
 #include "platform/bstr.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 #include "reader/dict_reader.h"
 
 namespace lexora::bench {
@@ -26,13 +27,12 @@ size_t UnitsBeforeNul(BSTR s) {
   return i;
 }
 
-// As the component makes its texts into BSTRs.
+// As the component makes its texts into BSTRs, through the same
+// conversion.
 HRESULT TextToBstr(const std::string& text, BSTR* out) {
   if (out == nullptr) return E_POINTER;
-  const std::u16string wide =
-      lexora::platform::AnsiToWide(text.data(), std::strlen(text.c_str()));
-  *out = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()),
-                           static_cast<unsigned int>(wide.size()));
+  *out = lexora::CodePageToBstr(lexora::platform::AnsiCodePage(), text.data(),
+                                std::strlen(text.c_str()));
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
