@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!lexora::fuzz::TakeBody(gzipped, raw, &body)) return 0;
   lexora::import::ImportedDictionary dict;
   std::string error;
-  if (!lexora::import::ReadStarDict(ifo, idx, body, &dict, &error)) {
+  if (!lexora::import::ReadStarDict(ifo, idx, std::nullopt, body, &dict, &error)) {
     LEXORA_FUZZ_REQUIRE(!error.empty(), "a refused dictionary has a reason");
     return 0;
   }
