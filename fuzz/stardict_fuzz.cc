@@ -2,7 +2,8 @@
 // body, the body gzip-compressed when the first byte's low bit is set and
 // the .syn present when its next bit is. Input: a flag byte, the .ifo and
 // the .idx each after a two-byte length, then the .syn after one when
-// present, then the body. Whatever the reader accepts must import into a sound file.
+// present, then the body. Whatever the reader accepts must import into a
+// sound file.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -3,10 +3,10 @@
 //
 // Each head word becomes one entry (the definitions of a head word given
 // more than once are joined, in the source's order; a synonym gives its
-// entry's definition again under its own word, after the entries). Its entry text is
-// the pronunciation, then for each definition its part of speech where
-// the source marks one and the first words of its first sense, as many as
-// the explanation a host sees holds. The whole definition, less what the
+// entry's definition again under its own word, after the entries). Its
+// entry text is the pronunciation, then for each definition its part of
+// speech where the source marks one and the first words of its first
+// sense, as many as the explanation a host sees holds. The whole definition, less what the
 // entry text shows whole, is its extended text where the format has room:
 // each letter's texts share 65,535 bytes, given first to the shortest head
 // words (the commonest words are short), at most 4,095 bytes each. The

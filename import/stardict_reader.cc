@@ -177,7 +177,8 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
     return false;
   }
   if (synCount > 0 && !syn) {
-    *error = "the .ifo gives synwordcount=" + synField + ", but there is no .syn";
+    *error =
+        "the .ifo gives synwordcount=" + synField + ", but there is no .syn";
     return false;
   }
   if (synCount > kMaxEntries) {

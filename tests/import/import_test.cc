@@ -140,7 +140,8 @@ TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
        {"description", "Public domain.<br>Made for the tests."}});
   ImportedDictionary dict;
   std::string error;
-  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, std::nullopt, f.dict, &dict, &error)) << error;
+  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, std::nullopt, f.dict, &dict, &error))
+      << error;
   EXPECT_EQ(dict.title, "Sample StarDict");
   EXPECT_EQ(dict.source, "https://example.org");
   EXPECT_EQ(dict.licence, "Public domain.");
@@ -153,7 +154,8 @@ TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
   const test::StarDictFiles same = test::WriteStarDict(
       {{"apple", {{'m', "a round fruit"}}}, {"pear", {{'m', "another"}}}},
       "m", {{"bookname", "Same"}});
-  ASSERT_TRUE(ReadStarDict(same.ifo, same.idx, std::nullopt, same.dict, &dict, &error))
+  ASSERT_TRUE(ReadStarDict(same.ifo, same.idx, std::nullopt, same.dict, &dict,
+                           &error))
       << error;
   ASSERT_EQ(dict.entries.size(), 2u);
   EXPECT_EQ(dict.entries[1].definition, "another");
@@ -196,7 +198,8 @@ TEST(StarDictReaderTest, DamagedDictionariesAreRefusedWithTheReason) {
     SCOPED_TRACE(c.name);
     ImportedDictionary dict;
     std::string error;
-    EXPECT_FALSE(ReadStarDict(c.ifo, c.idx, std::nullopt, c.dict, &dict, &error));
+    EXPECT_FALSE(
+        ReadStarDict(c.ifo, c.idx, std::nullopt, c.dict, &dict, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   // A field of a type not read, in an entry of its own.
@@ -204,7 +207,8 @@ TEST(StarDictReaderTest, DamagedDictionariesAreRefusedWithTheReason) {
       {{"page", {{'h', "<p>hi</p>"}}}}, "", {{"bookname", "H"}});
   ImportedDictionary dict;
   std::string error;
-  EXPECT_FALSE(ReadStarDict(html.ifo, html.idx, std::nullopt, html.dict, &dict, &error));
+  EXPECT_FALSE(ReadStarDict(html.ifo, html.idx, std::nullopt, html.dict, &dict,
+                            &error));
   EXPECT_NE(error.find("'h' (HTML); only plain text (m)"), std::string::npos)
       << error;
 }
@@ -263,7 +267,8 @@ TEST(StarDictReaderTest, SynonymsAndDamagedSynFiles) {
        "the .syn entry 2 (at byte 6) names the .idx entry 3 (counting from "
        "0), but the .idx holds 3 entries"},
       {"a huge entry number", withCount("synwordcount=1"),
-       test::WriteStarDictSyn({{"a", 0xFFFFFFFFu}}), "names the .idx entry 4294967295"},
+       test::WriteStarDictSyn({{"a", 0xFFFFFFFFu}}),
+       "names the .idx entry 4294967295"},
       {"cut in its number", withCount("synwordcount=2"),
        two.substr(0, two.size() - 2),
        "the .syn entry 2 (at byte 6) is cut short"},
