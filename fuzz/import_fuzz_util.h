@@ -52,7 +52,8 @@ inline bool TakeBody(bool gzipped, const std::string& raw, std::string* body) {
 // Whatever a reader accepted makes entries that the writer stores and the
 // checker calls sound, with every head word found by a look-up once.
 inline void CheckImport(const import::ImportedDictionary& dict) {
-  if (dict.entries.size() > 2000) return;  // bounds the time of one run
+  if (dict.entries.size() + dict.synonyms.size() > 2000)
+    return;  // bounds the time of one run
   std::vector<WriterEntry> entries;
   import::ImportReport report;
   std::string error;
@@ -61,6 +62,9 @@ inline void CheckImport(const import::ImportedDictionary& dict) {
     return;
   }
   LEXORA_FUZZ_REQUIRE(report.entries == entries.size(), "entries counted");
+  LEXORA_FUZZ_REQUIRE(report.synonyms == dict.synonyms.size() &&
+                          report.sameSynonyms <= report.synonyms,
+                      "synonyms counted");
   LEXORA_FUZZ_REQUIRE(report.storedBytes <= report.definitionBytes,
                       "no more stored than there was");
   WriterOptions options;

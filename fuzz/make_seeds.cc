@@ -263,6 +263,14 @@ int main(int argc, char** argv) {
   if (!Put(root / "stardict" / "seed1",
            std::string(1, '\0') + piece(sameIfo) + piece(sameIdx) + same))
     return 1;
+  // Synonyms: a word, NUL and the number of the .idx entry it names.
+  const std::string syn = std::string("pome\0\0\0\0\0", 9) +
+                          std::string("pear\0\0\0\0\1", 9) +
+                          std::string("poire\0\0\0\0\1", 10);
+  if (!Put(root / "stardict" / "seed2",
+           std::string(1, '\2') + piece(sameIfo + "synwordcount=3\n") +
+               piece(sameIdx) + piece(syn) + same))
+    return 1;
 
   // Suggestion data of a few words, some of them folding alike; an even
   // size and an odd one, as the target seals the header of an odd one.

@@ -34,12 +34,22 @@ struct ImportedEntry {
   bool ownEntry = false;
 };
 
+// A further head word for an entry (a StarDict synonym): it gives the
+// text of entries[entry], as if that entry were given again under word.
+// Only the word is held, so that many synonyms of a long entry cost no
+// more than their words.
+struct ImportedSynonym {
+  std::string word;  // UTF-8, as the source has it
+  size_t entry = 0;  // an index into ImportedDictionary::entries
+};
+
 struct ImportedDictionary {
   std::string title;    // one line: the source's short name
   std::string source;   // where it comes from (a URL), or ""
   std::string licence;  // the licence as the source states it, or ""
   std::string about;    // what the source says about itself, any length
   std::vector<ImportedEntry> entries;
+  std::vector<ImportedSynonym> synonyms;  // after the entries, in order
 };
 
 }  // namespace lexora::import

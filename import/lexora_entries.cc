@@ -331,12 +331,18 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
       report->droppedExamples.push_back({word, std::move(reason)});
     ++report->dropped;
   };
-  for (const ImportedEntry& e : source.entries) {
-    ++report->sourceEntries;
-    const std::string word = TrimBlanks(NoControls(e.word, false));
+  // The group of each entry of the source, or kNone when it was left out.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> groupOf(source.entries.size(), kNone);
+  // Places the entry e under the head word sourceWord; a synonym
+  // (sameAs, the group of the entry it names) that comes to the very head
+  // word of its entry is passed over. Returns the group, or kNone.
+  auto place = [&](const std::string& sourceWord, const ImportedEntry& e,
+                   size_t sameAs) -> size_t {
+    const std::string word = TrimBlanks(NoControls(sourceWord, false));
     if (word.empty()) {
-      drop(e.word, "the head word is empty");
-      continue;
+      drop(sourceWord, "the head word is empty");
+      return kNone;
     }
     const uint64_t replacedBefore = fit.replaced();
     std::string head = TrimBlanks(fit.Fit(word));
@@ -344,7 +350,7 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
       drop(word, "it holds characters that code page " +
                      std::to_string(codePage) +
                      " cannot hold and that have no plain equivalent");
-      continue;
+      return kNone;
     }
     if (!WhyHeadWordUnreachable(head, codePage).empty()) {
       // A first letter a look-up refuses, written as its plain letter.
@@ -357,12 +363,19 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
     if (head.size() > DICT_MAX_HEAD_WORD) {
       drop(word, "the head word is " + std::to_string(head.size()) +
                      " bytes long; at most 255 can be stored");
-      continue;
+      return kNone;
     }
     const std::string why = WhyHeadWordUnreachable(head, codePage);
     if (!why.empty()) {
       drop(word, why);
-      continue;
+      return kNone;
+    }
+    if (sameAs != kNone) {
+      const auto same = byHead.find(head);
+      if (same != byHead.end() && same->second == sameAs) {
+        ++report->sameSynonyms;
+        return kNone;
+      }
     }
     auto [it, fresh] = byHead.emplace(head, groups.size());
     if (fresh) {
@@ -371,6 +384,16 @@ bool MakeLexoraEntries(const ImportedDictionary& source, unsigned codePage,
       ++report->joined;
     }
     groups[it->second].parts.push_back(&e);
+    return it->second;
+  };
+  for (size_t i = 0; i < source.entries.size(); ++i) {
+    ++report->sourceEntries;
+    groupOf[i] = place(source.entries[i].word, source.entries[i], kNone);
+  }
+  for (const ImportedSynonym& s : source.synonyms) {
+    if (s.entry >= source.entries.size()) continue;  // no entry to give
+    ++report->synonyms;
+    place(s.word, source.entries[s.entry], groupOf[s.entry]);
   }
   // A head word with no entry of its own, only entries that mention it
   // ("run" pointing at "All fours"), is joined to a head word that differs
@@ -457,6 +480,12 @@ std::string DescribeReport(const ImportReport& r) {
   std::string out;
   out += "entries: " + n(r.entries) + " written from " + n(r.sourceEntries) +
          " in the source";
+  if (r.synonyms) {
+    out += " and " + n(r.synonyms) + " synonyms";
+    if (r.sameSynonyms)
+      out += " (" + n(r.sameSynonyms) +
+             " the same as their entry's head word, passed over)";
+  }
   if (r.joined) out += "; " + n(r.joined) + " joined to an earlier entry of the same head word";
   out += "\n";
   if (r.dropped) {

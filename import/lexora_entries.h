@@ -2,10 +2,11 @@
 // the format's room, and the report of what that cost.
 //
 // Each head word becomes one entry (the definitions of a head word given
-// more than once are joined, in the source's order). Its entry text is
-// the pronunciation, then for each definition its part of speech where
-// the source marks one and the first words of its first sense, as many as
-// the explanation a host sees holds. The whole definition, less what the
+// more than once are joined, in the source's order; a synonym gives its
+// entry's definition again under its own word, after the entries). Its
+// entry text is the pronunciation, then for each definition its part of
+// speech where the source marks one and the first words of its first
+// sense, as many as the explanation a host sees holds. The whole definition, less what the
 // entry text shows whole, is its extended text where the format has room:
 // each letter's texts share 65,535 bytes, given first to the shortest head
 // words (the commonest words are short), at most 4,095 bytes each. The
@@ -35,6 +36,12 @@ struct DroppedHeadWord {
 
 struct ImportReport {
   uint64_t sourceEntries = 0;   // entries the source holds
+  // Synonyms the source gives, and of them those that are the same as the
+  // head word of the entry they name, which add nothing and are passed
+  // over. The others are head words as an entry's are: joined, left out
+  // and counted there as those are.
+  uint64_t synonyms = 0;
+  uint64_t sameSynonyms = 0;
   uint64_t entries = 0;         // entries written
   uint64_t joined = 0;          // source entries joined to an earlier one
   uint64_t dropped = 0;         // head words left out, with examples

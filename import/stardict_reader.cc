@@ -72,11 +72,49 @@ bool TakeField(char type, std::string_view data, ImportedEntry* e,
   return true;
 }
 
+// The synonyms of a .syn, each naming an entry of out->entries.
+bool ReadSynonyms(std::string_view syn, uint64_t synCount,
+                  ImportedDictionary* out, std::string* error) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(syn.data());
+  size_t at = 0;
+  uint64_t number = 0;
+  while (at < syn.size()) {
+    ++number;
+    auto fail = [&](const std::string& why) {
+      *error = "the .syn entry " + std::to_string(number) + " (at byte " +
+               std::to_string(at) + ") " + why;
+      return false;
+    };
+    if (number > synCount)
+      return fail("is one more than the .ifo's synwordcount=" +
+                  std::to_string(synCount));
+    const size_t nul = syn.find('\0', at);
+    if (nul == std::string_view::npos || nul - at > kMaxHeadWordBytes)
+      return fail("has no NUL after its word within " +
+                  std::to_string(kMaxHeadWordBytes) + " bytes");
+    if (syn.size() - nul - 1 < 4)
+      return fail("is cut short: the number of its .idx entry is missing");
+    const uint32_t entry = BigEndian32(p + nul + 1);
+    if (entry >= out->entries.size())
+      return fail("names the .idx entry " + std::to_string(entry) +
+                  " (counting from 0), but the .idx holds " +
+                  std::to_string(out->entries.size()) + " entries");
+    out->synonyms.push_back({std::string(syn.substr(at, nul - at)), entry});
+    at = nul + 5;
+  }
+  if (number != synCount) {
+    *error = "the .ifo gives synwordcount=" + std::to_string(synCount) +
+             ", but the .syn holds " + std::to_string(number) + " synonyms";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadStarDict(std::string_view ifo, std::string_view idx,
-                  std::string_view body, ImportedDictionary* out,
-                  std::string* error) {
+                  std::optional<std::string_view> syn, std::string_view body,
+                  ImportedDictionary* out, std::string* error) {
   *out = ImportedDictionary();
   // The .ifo.
   if (ifo.substr(0, 3) == "\xEF\xBB\xBF") ifo.remove_prefix(3);
@@ -126,6 +164,26 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
   if (wordCount > kMaxEntries) {
     *error = "the .ifo gives wordcount=" + std::to_string(wordCount) +
              "; at most " + std::to_string(kMaxEntries) + " entries are read";
+    return false;
+  }
+  uint64_t synCount = 0;
+  const std::string synField = field("synwordcount");
+  if (!synField.empty() && !ParseCount(synField, &synCount)) {
+    *error = "the .ifo gives synwordcount=" + synField + ", which is no count";
+    return false;
+  }
+  if (synField.empty() && syn) {
+    *error = "there is a .syn, but the .ifo gives no synwordcount";
+    return false;
+  }
+  if (synCount > 0 && !syn) {
+    *error =
+        "the .ifo gives synwordcount=" + synField + ", but there is no .syn";
+    return false;
+  }
+  if (synCount > kMaxEntries) {
+    *error = "the .ifo gives synwordcount=" + synField + "; at most " +
+             std::to_string(kMaxEntries) + " synonyms are read";
     return false;
   }
 
@@ -212,6 +270,7 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
     *error = "the dictionary holds no entries";
     return false;
   }
+  if (syn && !ReadSynonyms(*syn, synCount, out, error)) return false;
   out->title = FirstLine(field("bookname"));
   out->source = FirstLine(field("website"));
   std::string about = field("description");

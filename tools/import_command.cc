@@ -5,14 +5,16 @@
 //                 SOURCE -o OUT.dic
 //
 // SOURCE is a dictd index (NAME.index, with NAME.dict.dz or NAME.dict
-// beside it) or a StarDict .ifo (NAME.ifo, with NAME.idx and NAME.dict.dz
-// or NAME.dict). OUT.dic is written through a temporary file and a rename,
-// what the source says about itself goes to OUT.about beside it, and its
-// suggestion data to OUT.dic.suggest, as lexora build writes it.
+// beside it) or a StarDict .ifo (NAME.ifo, with NAME.idx or NAME.idx.gz,
+// NAME.dict.dz or NAME.dict, and NAME.syn, its synonyms, when the .ifo
+// gives synwordcount). OUT.dic is written through a temporary file and a
+// rename, what the source says about itself goes to OUT.about beside it,
+// and its suggestion data to OUT.dic.suggest, as lexora build writes it.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <vector>
 
 #include "component/suggest_companion.h"
@@ -40,8 +42,10 @@ void PrintImportUsage(FILE* out) {
       "\n"
       "Makes a Lexora dictionary of a dictd database or a StarDict\n"
       "dictionary. SOURCE is a dictd index, NAME.index, with NAME.dict.dz\n"
-      "or NAME.dict beside it, or a StarDict NAME.ifo, with NAME.idx and\n"
-      "NAME.dict.dz or NAME.dict. StarDict entries of plain text (m),\n"
+      "or NAME.dict beside it, or a StarDict NAME.ifo, with NAME.idx (or\n"
+      "NAME.idx.gz) and NAME.dict.dz or NAME.dict, and NAME.syn when the\n"
+      "dictionary has synonyms (each becomes a head word with the text of\n"
+      "the entry it names). StarDict entries of plain text (m),\n"
       "Pango markup (g, the markup taken away) and pronunciations (t) are\n"
       "read; a dictionary with other kinds of entries is refused.\n"
       "\n"
@@ -127,6 +131,27 @@ int ReadBody(const std::string& base, std::string* body) {
   return kExitOk;
 }
 
+// The .idx beside a StarDict .ifo: BASE.idx, else BASE.idx.gz inflated.
+// Returns 0 when read, else the exit status after telling why.
+int ReadIdx(const std::string& base, std::string* idx) {
+  std::string error, gzError, raw;
+  const std::string path = base + ".idx", gzPath = base + ".idx.gz";
+  if (ReadLimited(path, import::kMaxIndexBytes, idx, &error)) return kExitOk;
+  if (!ReadLimited(gzPath, import::kMaxIndexBytes, &raw, &gzError)) {
+    std::fprintf(stderr,
+                 "lexora import: cannot read the index '%s' (%s) or '%s' "
+                 "(%s)\n",
+                 path.c_str(), error.c_str(), gzPath.c_str(), gzError.c_str());
+    return kExitUsage;
+  }
+  if (!import::InflateGzip(raw, import::kMaxIndexBytes, idx, &gzError)) {
+    std::fprintf(stderr, "lexora import: '%s': %s\n", gzPath.c_str(),
+                 gzError.c_str());
+    return kExitSome;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunImport(int argc, char** argv) {
@@ -155,18 +180,23 @@ int RunImport(int argc, char** argv) {
     read = import::ReadDictd(index, body, &dict, &sourceError);
   } else if (EndsWith(source, ".ifo")) {
     const std::string base = source.substr(0, source.size() - 4);
-    std::string ifo, idx, body;
-    for (auto [path, max, bytes] :
-         {std::tuple{source, import::kMaxIfoBytes, &ifo},
-          std::tuple{base + ".idx", import::kMaxIndexBytes, &idx}}) {
-      if (!ReadLimited(path, max, bytes, &error)) {
-        std::fprintf(stderr, "lexora import: cannot read '%s': %s\n",
-                     path.c_str(), error.c_str());
-        return kExitUsage;
-      }
+    std::string ifo, idx, body, syn, synError;
+    if (!ReadLimited(source, import::kMaxIfoBytes, &ifo, &error)) {
+      std::fprintf(stderr, "lexora import: cannot read '%s': %s\n",
+                   source.c_str(), error.c_str());
+      return kExitUsage;
     }
+    if (const int s = ReadIdx(base, &idx); s != kExitOk) return s;
+    // A .syn that cannot be read is none; the .ifo says whether there
+    // should be one, and the reason is told if so.
+    const bool hasSyn =
+        ReadLimited(base + ".syn", import::kMaxIndexBytes, &syn, &synError);
     if (const int s = ReadBody(base, &body); s != kExitOk) return s;
-    read = import::ReadStarDict(ifo, idx, body, &dict, &sourceError);
+    read = import::ReadStarDict(
+        ifo, idx, hasSyn ? std::optional<std::string_view>(syn) : std::nullopt,
+        body, &dict, &sourceError);
+    if (!read && !hasSyn && sourceError.find("no .syn") != std::string::npos)
+      sourceError += " ('" + base + ".syn': " + synError + ")";
   } else {
     return UsageError(kImport, "the source '" + source +
                                    "' is neither a dictd index (.index) nor "
@@ -185,6 +215,8 @@ int RunImport(int argc, char** argv) {
   const std::pair<std::string, const char*> sourceFiles[] = {
       {source, "source"},
       {base + ".idx", "source's index"},
+      {base + ".idx.gz", "source's index"},
+      {base + ".syn", "source's synonyms"},
       {base + ".dict", "source's body"},
       {base + ".dict.dz", "source's body"}};
   for (const auto& [file, what] : sourceFiles) {

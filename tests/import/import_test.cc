@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
        {"description", "Public domain.<br>Made for the tests."}});
   ImportedDictionary dict;
   std::string error;
-  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, f.dict, &dict, &error)) << error;
+  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, std::nullopt, f.dict, &dict, &error))
+      << error;
   EXPECT_EQ(dict.title, "Sample StarDict");
   EXPECT_EQ(dict.source, "https://example.org");
   EXPECT_EQ(dict.licence, "Public domain.");
@@ -152,7 +154,8 @@ TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
   const test::StarDictFiles same = test::WriteStarDict(
       {{"apple", {{'m', "a round fruit"}}}, {"pear", {{'m', "another"}}}},
       "m", {{"bookname", "Same"}});
-  ASSERT_TRUE(ReadStarDict(same.ifo, same.idx, same.dict, &dict, &error))
+  ASSERT_TRUE(ReadStarDict(same.ifo, same.idx, std::nullopt, same.dict, &dict,
+                           &error))
       << error;
   ASSERT_EQ(dict.entries.size(), 2u);
   EXPECT_EQ(dict.entries[1].definition, "another");
@@ -195,7 +198,8 @@ TEST(StarDictReaderTest, DamagedDictionariesAreRefusedWithTheReason) {
     SCOPED_TRACE(c.name);
     ImportedDictionary dict;
     std::string error;
-    EXPECT_FALSE(ReadStarDict(c.ifo, c.idx, c.dict, &dict, &error));
+    EXPECT_FALSE(
+        ReadStarDict(c.ifo, c.idx, std::nullopt, c.dict, &dict, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
   // A field of a type not read, in an entry of its own.
@@ -203,9 +207,94 @@ TEST(StarDictReaderTest, DamagedDictionariesAreRefusedWithTheReason) {
       {{"page", {{'h', "<p>hi</p>"}}}}, "", {{"bookname", "H"}});
   ImportedDictionary dict;
   std::string error;
-  EXPECT_FALSE(ReadStarDict(html.ifo, html.idx, html.dict, &dict, &error));
+  EXPECT_FALSE(ReadStarDict(html.ifo, html.idx, std::nullopt, html.dict, &dict,
+                            &error));
   EXPECT_NE(error.find("'h' (HTML); only plain text (m)"), std::string::npos)
       << error;
+}
+
+// A .syn's synonyms name .idx entries by number; each becomes a head word
+// with its entry's text, and one that is its entry's own head word adds
+// nothing. A .syn that does not agree with the .ifo or the .idx is refused,
+// naming the synonym.
+TEST(StarDictReaderTest, SynonymsAndDamagedSynFiles) {
+  const std::vector<std::pair<std::string, std::string>> ifoFields = {
+      {"bookname", "S"}, {"synwordcount", "3"}};
+  const test::StarDictFiles f =
+      test::WriteStarDict(SampleStarDict(), "", ifoFields);
+  const std::string syn = test::WriteStarDictSyn(
+      {{"coffee house", 2}, {"apple", 0}, {"\xC3\xA6pple", 0}});
+  ImportedDictionary dict;
+  std::string error;
+  ASSERT_TRUE(ReadStarDict(f.ifo, f.idx, syn, f.dict, &dict, &error)) << error;
+  ASSERT_EQ(dict.synonyms.size(), 3u);
+  EXPECT_EQ(dict.synonyms[0].word, "coffee house");
+  EXPECT_EQ(dict.synonyms[0].entry, 2u);
+
+  std::vector<WriterEntry> entries;
+  ImportReport report;
+  ASSERT_TRUE(MakeLexoraEntries(dict, 1252, &entries, &report, &error))
+      << error;
+  EXPECT_EQ(report.synonyms, 3u);
+  EXPECT_EQ(report.sameSynonyms, 1u);
+  EXPECT_EQ(report.joined, 0u);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[3].headWord, "coffee house");
+  EXPECT_EQ(entries[3].text, entries[2].text);
+  EXPECT_EQ(entries[4].headWord, "\xE6pple");  // in code page 1252
+  EXPECT_EQ(entries[4].text, entries[0].text);
+  EXPECT_NE(DescribeReport(report).find(
+                "written from 3 in the source and 3 synonyms (1 the same as "
+                "their entry's head word, passed over)"),
+            std::string::npos)
+      << DescribeReport(report);
+
+  auto withCount = [&](const std::string& count) {
+    std::string ifo = f.ifo;
+    ifo.replace(ifo.find("synwordcount=3"), 14, count);
+    return ifo;
+  };
+  const std::string two = test::WriteStarDictSyn({{"a", 0}, {"b", 1}});
+  struct Case {
+    const char* name;
+    std::string ifo;
+    std::optional<std::string> syn;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an entry number past the .idx", withCount("synwordcount=2"),
+       test::WriteStarDictSyn({{"a", 0}, {"b", 3}}),
+       "the .syn entry 2 (at byte 6) names the .idx entry 3 (counting from "
+       "0), but the .idx holds 3 entries"},
+      {"a huge entry number", withCount("synwordcount=1"),
+       test::WriteStarDictSyn({{"a", 0xFFFFFFFFu}}),
+       "names the .idx entry 4294967295"},
+      {"cut in its number", withCount("synwordcount=2"),
+       two.substr(0, two.size() - 2),
+       "the .syn entry 2 (at byte 6) is cut short"},
+      {"cut in its word", withCount("synwordcount=3"), two + "c",
+       "the .syn entry 3 (at byte 12) has no NUL"},
+      {"no NUL", withCount("synwordcount=1"), std::string(2000, 'a'),
+       "the .syn entry 1 (at byte 0) has no NUL"},
+      {"count too high", withCount("synwordcount=3"), two,
+       "synwordcount=3, but the .syn holds 2 synonyms"},
+      {"count too low", withCount("synwordcount=1"), two,
+       "the .syn entry 2 (at byte 6) is one more than the .ifo's "
+       "synwordcount=1"},
+      {"no count", withCount("words=2"), two, "gives no synwordcount"},
+      {"a count that is no number", withCount("synwordcount=x"), two,
+       "synwordcount=x, which is no count"},
+      {"a count past the limit", withCount("synwordcount=99999999"), two,
+       "synonyms are read"},
+      {"no .syn", f.ifo, std::nullopt, "synwordcount=3, but there is no .syn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string_view> synView =
+        c.syn ? std::optional<std::string_view>(*c.syn) : std::nullopt;
+    EXPECT_FALSE(ReadStarDict(c.ifo, f.idx, synView, f.dict, &dict, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
 }
 
 TEST(TextFitterTest, PlainEquivalentsAndReplacementsAreCounted) {

@@ -74,6 +74,17 @@ StarDictFiles WriteStarDict(
   return f;
 }
 
+std::string WriteStarDictSyn(
+    const std::vector<std::pair<std::string, uint32_t>>& synonyms) {
+  std::string syn;
+  for (const auto& [word, entry] : synonyms) {
+    syn += word;
+    syn.push_back('\0');
+    PutBigEndian32(&syn, entry);
+  }
+  return syn;
+}
+
 std::string Gzip(const std::string& bytes) {
   z_stream z{};
   deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);

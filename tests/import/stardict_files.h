@@ -5,6 +5,7 @@
 #ifndef LEXORA_TESTS_IMPORT_STARDICT_FILES_H_
 #define LEXORA_TESTS_IMPORT_STARDICT_FILES_H_
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,11 @@ StarDictFiles WriteStarDict(
     const std::vector<StarDictEntry>& entries,
     const std::string& sameTypeSequence,
     const std::vector<std::pair<std::string, std::string>>& ifoFields);
+
+// A .syn of (synonym, number of the .idx entry it names) pairs; the .ifo
+// then needs synwordcount, given among its fields.
+std::string WriteStarDictSyn(
+    const std::vector<std::pair<std::string, uint32_t>>& synonyms);
 
 // A dictd database of (head word, definition) pairs: its index and body.
 struct Dictd {

@@ -226,6 +226,39 @@ TEST(ImportToolTest, AStarDictDictionaryOfOurOwn) {
   EXPECT_NE(info.out.find("https://example.org/fruit"), std::string::npos);
 }
 
+// A StarDict dictionary with its .idx gzip-compressed and a .syn: each
+// synonym is looked up as a head word and answers with its entry's text.
+TEST(ImportToolTest, AStarDictIdxGzAndSynonyms) {
+  test::TempDir dir;
+  const test::StarDictFiles f = test::WriteStarDict(
+      {{"apple", {{'m', "n. a round fruit"}}},
+       {"aubergine", {{'m', "n. a purple vegetable"}}}},
+      "", {{"bookname", "Produce"}, {"synwordcount", "3"}});
+  test::WriteBytes(dir.File("p.ifo"), f.ifo);
+  test::WriteBytes(dir.File("p.idx.gz"), test::Gzip(f.idx));
+  test::WriteBytes(dir.File("p.syn"),
+                   test::WriteStarDictSyn(
+                       {{"eggplant", 1}, {"apple", 0}, {"brinjal", 1}}));
+  test::WriteBytes(dir.File("p.dict"), f.dict);
+  const std::string dic = dir.File("p.dic");
+  const RunResult imported =
+      Lexora({"import", "--no-suggestions", dir.File("p.ifo"), "-o", dic});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.out.find("entries: 4 written from 2 in the source and 3 "
+                              "synonyms (1 the same as their entry's head "
+                              "word, passed over)\n"),
+            std::string::npos)
+      << imported.out;
+  EXPECT_EQ(Lexora({"check", dic}).status, 0);
+  const RunResult lookup =
+      Lexora({"lookup", "-d", dic, "eggplant", "brinjal", "apple"});
+  EXPECT_EQ(lookup.out,
+            "eggplant\n  n. a purple vegetable\n"
+            "brinjal\n  n. a purple vegetable\n"
+            "apple\n  n. a round fruit\n")
+      << lookup.out;
+}
+
 // The suggestion data beside an imported dictionary, as lexora build
 // writes it: used without a word and giving the suggestions made without
 // it, none with --no-suggestions, a frequency list weighed in, and one that
@@ -370,6 +403,13 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   std::string wrongCount = f.ifo;
   wrongCount.replace(wrongCount.find("wordcount=2"), 11, "wordcount=5");
   const std::string index = "apple\tA\tH\npear\tH\tN\n";
+  const std::string idxGz = test::Gzip(f.idx);
+  // Gzip members of zeros back to back, inflating past the .idx limit.
+  const std::string zeros = test::Gzip(std::string(1 << 20, '\0'));
+  std::string bomb;
+  for (int i = 0; i < 257; ++i) bomb += zeros;
+  std::string withSyn = f.ifo + "synwordcount=2\n";
+  const std::string syn = test::WriteStarDictSyn({{"pome", 0}, {"pyrus", 2}});
   const std::string body = "a fruit\nanother fruit\n";
   const Case cases[] = {
       {"a .dict.dz that is not gzip",
@@ -386,6 +426,25 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
        "s.ifo", 1, "idxfilesize"},
       {"no body", {{"s.ifo", f.ifo}, {"s.idx", f.idx}}, "s.ifo", 2,
        "cannot read the body"},
+      {"an .idx.gz that is not gzip",
+       {{"s.ifo", f.ifo}, {"s.idx.gz", f.idx}, {"s.dict", f.dict}}, "s.ifo",
+       1, "s.idx.gz': it is not gzip data"},
+      {"a cut .idx.gz",
+       {{"s.ifo", f.ifo}, {"s.idx.gz", idxGz.substr(0, idxGz.size() - 9)},
+        {"s.dict", f.dict}},
+       "s.ifo", 1, "s.idx.gz': the compressed data is cut short"},
+      {"an .idx.gz that inflates past the limit",
+       {{"s.ifo", f.ifo}, {"s.idx.gz", bomb}, {"s.dict", f.dict}}, "s.ifo", 1,
+       "s.idx.gz': it inflates to more than 268435456 bytes"},
+      {"neither .idx nor .idx.gz", {{"s.ifo", f.ifo}, {"s.dict", f.dict}},
+       "s.ifo", 2, "cannot read the index"},
+      {"a .syn naming an entry the .idx lacks",
+       {{"s.ifo", withSyn}, {"s.idx.gz", idxGz}, {"s.syn", syn},
+        {"s.dict", f.dict}},
+       "s.ifo", 1, "the .syn entry 2 (at byte 9) names the .idx entry 2"},
+      {"a synwordcount without a .syn",
+       {{"s.ifo", withSyn}, {"s.idx", f.idx}, {"s.dict", f.dict}}, "s.ifo", 1,
+       "synwordcount=2, but there is no .syn ('"},
       {"a dictd offset past the end",
        {{"d.index", "apple\tA\tH\npear\tZZZ\tN\n"}, {"d.dict", body}}, "d.index",
        1, "index line 2: the definition (offset"},
@@ -417,7 +476,8 @@ TEST(ImportToolTest, DamagedSourcesAreRefusedWithAReason) {
   EXPECT_FALSE(fs::exists(dir.File("o.dic")));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* n : {"s.ifo", "s.idx", "s.dict", "s.dict.dz", "d.index", "d.dict"})
+    for (const char* n : {"s.ifo", "s.idx", "s.idx.gz", "s.syn", "s.dict",
+                          "s.dict.dz", "d.index", "d.dict"})
       fs::remove(dir.File(n));
     for (const auto& [n, bytes] : c.files) test::WriteBytes(dir.File(n), bytes);
     const std::string out = dir.File("out.dic");
