@@ -68,10 +68,12 @@ bool DecodeDictdNumber(std::string_view text, uint64_t* value) {
 }
 
 bool ReadDictd(std::string_view index, std::string_view body,
-               ImportedDictionary* out, std::string* error) {
+               ImportedDictionary* out, std::string* error,
+               uint64_t maxDefinitionTotal) {
   *out = ImportedDictionary();
   std::string shortName, longName, info, url;
   size_t lineNo = 0;
+  uint64_t definitionBytes = 0;  // of all the definitions read so far
   for (size_t pos = 0; pos < index.size();) {
     size_t end = index.find('\n', pos);
     if (end == std::string_view::npos) end = index.size();
@@ -111,6 +113,11 @@ bool ReadDictd(std::string_view index, std::string_view body,
       return fail("the definition is " + std::to_string(length) +
                   " bytes long; at most " +
                   std::to_string(kMaxDefinitionBytes) + " are read");
+    if (length > maxDefinitionTotal - definitionBytes)
+      return fail("the definitions add up to more than " +
+                  std::to_string(maxDefinitionTotal) +
+                  " bytes; no more are read");
+    definitionBytes += length;
     const std::string_view definition = body.substr(offset, length);
     std::string field;
     if (DatabaseField(word, &field)) {

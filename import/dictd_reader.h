@@ -17,11 +17,13 @@ namespace lexora::import {
 // inflated). Every line is checked: a line without its three fields, a
 // number that is no base-64 number, a definition that lies past the end
 // of the body or is longer than kMaxDefinitionBytes, a head word over
-// kMaxHeadWordBytes refuse the database, with the line number in *error.
-// A definition's first line, when it only repeats the head word, is left
-// out; "word /ipa/" there gives the phonetic text.
+// kMaxHeadWordBytes, and definitions that add up to more than
+// maxDefinitionTotal bytes refuse the database, with the line number in
+// *error. A definition's first line, when it only repeats the head word,
+// is left out; "word /ipa/" there gives the phonetic text.
 bool ReadDictd(std::string_view index, std::string_view body,
-               ImportedDictionary* out, std::string* error);
+               ImportedDictionary* out, std::string* error,
+               uint64_t maxDefinitionTotal = kMaxDefinitionTotalBytes);
 
 // Decodes one of dictd's base-64 numbers; false for an empty text, a
 // character outside the digits or a value past 2^48.

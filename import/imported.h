@@ -22,6 +22,11 @@ constexpr uint64_t kMaxBodyBytes = uint64_t{1} << 30;
 // no Lexora entry holds a fraction of them).
 constexpr size_t kMaxEntries = 4'000'000;
 constexpr size_t kMaxDefinitionBytes = 4 << 20;
+// The most bytes all the definitions of one source may add up to. Entries
+// may share their bytes in the body (dictd's alternative head words do), so
+// a body of a gigabyte could otherwise name thousands of gigabytes of
+// copies; real sources stay far below it.
+constexpr uint64_t kMaxDefinitionTotalBytes = kMaxBodyBytes;
 constexpr size_t kMaxHeadWordBytes = 1024;
 
 struct ImportedEntry {

@@ -114,7 +114,8 @@ bool ReadSynonyms(std::string_view syn, uint64_t synCount,
 
 bool ReadStarDict(std::string_view ifo, std::string_view idx,
                   std::optional<std::string_view> syn, std::string_view body,
-                  ImportedDictionary* out, std::string* error) {
+                  ImportedDictionary* out, std::string* error,
+                  uint64_t maxDefinitionTotal) {
   *out = ImportedDictionary();
   // The .ifo.
   if (ifo.substr(0, 3) == "\xEF\xBB\xBF") ifo.remove_prefix(3);
@@ -191,6 +192,7 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
   const unsigned char* p = reinterpret_cast<const unsigned char*>(idx.data());
   size_t at = 0;
   uint64_t number = 0;
+  uint64_t definitionBytes = 0;  // of all the entries read so far
   while (at < idx.size()) {
     ++number;
     auto fail = [&](const std::string& why) {
@@ -219,6 +221,11 @@ bool ReadStarDict(std::string_view ifo, std::string_view idx,
     if (size > kMaxDefinitionBytes)
       return fail("has " + std::to_string(size) + " bytes of data; at most " +
                   std::to_string(kMaxDefinitionBytes) + " are read");
+    if (size > maxDefinitionTotal - definitionBytes)
+      return fail("brings the definitions to more than " +
+                  std::to_string(maxDefinitionTotal) +
+                  " bytes; no more are read");
+    definitionBytes += size;
     ImportedEntry e;
     e.word = std::string(idx.substr(at, nul - at));
     std::string_view data = body.substr(offset, size);

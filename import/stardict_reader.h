@@ -31,13 +31,15 @@ namespace lexora::import {
 // the dictionary has no .syn) and body (the .idx and body already
 // inflated). False, with the reason in *error, for a .ifo that is not one
 // or whose word count or .idx size does not match the .idx, an entry cut
-// short or with its data past the end of the body, and a field of a type
+// short or with its data past the end of the body, entries whose data
+// add up to more than maxDefinitionTotal bytes, and a field of a type
 // that is not read; and for a .syn whose synwordcount does not match it
 // (or is not given, or is given without a .syn), or with a synonym cut
 // short or naming an entry the .idx does not hold.
 bool ReadStarDict(std::string_view ifo, std::string_view idx,
                   std::optional<std::string_view> syn, std::string_view body,
-                  ImportedDictionary* out, std::string* error);
+                  ImportedDictionary* out, std::string* error,
+                  uint64_t maxDefinitionTotal = kMaxDefinitionTotalBytes);
 
 }  // namespace lexora::import
 

@@ -133,6 +133,29 @@ std::vector<StarDictEntry> SampleStarDict() {
   };
 }
 
+// Lines may share a definition's bytes, and each copy counts: an index of
+// a small body cannot ask for more copies than the bound.
+TEST(DictdReaderTest, SharedDefinitionsCountTowardsTheBound) {
+  const std::string body = "cat\n   a small animal\n";  // 22 bytes: W
+  const std::string index = "cat\tA\tW\nkitty\tA\tW\npuss\tA\tW\n";
+  ImportedDictionary dict;
+  std::string error;
+  EXPECT_TRUE(ReadDictd(index, body, &dict, &error, 66)) << error;
+  EXPECT_FALSE(ReadDictd(index, body, &dict, &error, 65));
+  EXPECT_EQ(error, "index line 3: the definitions add up to more than 65 "
+                   "bytes; no more are read");
+  const test::StarDictFiles f = test::WriteStarDict(SampleStarDict(), "", {});
+  EXPECT_TRUE(ReadStarDict(f.ifo, f.idx, std::nullopt, f.dict, &dict, &error,
+                           f.dict.size()))
+      << error;
+  EXPECT_FALSE(ReadStarDict(f.ifo, f.idx, std::nullopt, f.dict, &dict, &error,
+                            f.dict.size() - 1));
+  EXPECT_NE(error.find("brings the definitions to more than " +
+                       std::to_string(f.dict.size() - 1) + " bytes"),
+            std::string::npos)
+      << error;
+}
+
 TEST(StarDictReaderTest, ReadsFieldsWithAndWithoutATypeSequence) {
   const test::StarDictFiles f = test::WriteStarDict(
       SampleStarDict(), "",
