@@ -107,49 +107,45 @@ bool ReadLimited(const std::string& path, uint64_t max, std::string* bytes,
   return true;
 }
 
-// The body beside a source: BASE.dict.dz, else BASE.dict, inflated.
-// Returns 0 when read, else the exit status after telling why.
-int ReadBody(const std::string& base, std::string* body) {
-  std::string error, raw;
-  std::string path = base + ".dict.dz";
-  if (!ReadLimited(path, import::kMaxBodyBytes, &raw, &error)) {
-    std::string plainError;
-    if (ReadLimited(base + ".dict", import::kMaxBodyBytes, body, &plainError))
-      return kExitOk;
-    std::fprintf(stderr,
-                 "lexora import: cannot read the body '%s' (%s) or '%s' "
-                 "(%s)\n",
-                 path.c_str(), error.c_str(), (base + ".dict").c_str(),
-                 plainError.c_str());
-    return kExitUsage;
+// The first of two files that can be read, at most max bytes, the gzip
+// one inflated (as large at most): what names them in a message. Returns 0
+// when read, else the exit status after telling why.
+int ReadOneOf(const char* what, const std::string& first,
+              const std::string& second, bool firstIsGzip, uint64_t max,
+              std::string* out) {
+  std::string firstError, secondError, raw;
+  const std::string* path = &first;
+  bool gzip = firstIsGzip;
+  if (!ReadLimited(first, max, gzip ? &raw : out, &firstError)) {
+    path = &second;
+    gzip = !gzip;
+    if (!ReadLimited(second, max, gzip ? &raw : out, &secondError)) {
+      std::fprintf(stderr,
+                   "lexora import: cannot read the %s '%s' (%s) or '%s' "
+                   "(%s)\n",
+                   what, first.c_str(), firstError.c_str(), second.c_str(),
+                   secondError.c_str());
+      return kExitUsage;
+    }
   }
-  if (!import::InflateGzip(raw, import::kMaxBodyBytes, body, &error)) {
-    std::fprintf(stderr, "lexora import: '%s': %s\n", path.c_str(),
-                 error.c_str());
+  if (gzip && !import::InflateGzip(raw, max, out, &firstError)) {
+    std::fprintf(stderr, "lexora import: '%s': %s\n", path->c_str(),
+                 firstError.c_str());
     return kExitSome;
   }
   return kExitOk;
 }
 
+// The body beside a source: BASE.dict.dz inflated, else BASE.dict.
+int ReadBody(const std::string& base, std::string* body) {
+  return ReadOneOf("body", base + ".dict.dz", base + ".dict", true,
+                   import::kMaxBodyBytes, body);
+}
+
 // The .idx beside a StarDict .ifo: BASE.idx, else BASE.idx.gz inflated.
-// Returns 0 when read, else the exit status after telling why.
 int ReadIdx(const std::string& base, std::string* idx) {
-  std::string error, gzError, raw;
-  const std::string path = base + ".idx", gzPath = base + ".idx.gz";
-  if (ReadLimited(path, import::kMaxIndexBytes, idx, &error)) return kExitOk;
-  if (!ReadLimited(gzPath, import::kMaxIndexBytes, &raw, &gzError)) {
-    std::fprintf(stderr,
-                 "lexora import: cannot read the index '%s' (%s) or '%s' "
-                 "(%s)\n",
-                 path.c_str(), error.c_str(), gzPath.c_str(), gzError.c_str());
-    return kExitUsage;
-  }
-  if (!import::InflateGzip(raw, import::kMaxIndexBytes, idx, &gzError)) {
-    std::fprintf(stderr, "lexora import: '%s': %s\n", gzPath.c_str(),
-                 gzError.c_str());
-    return kExitSome;
-  }
-  return kExitOk;
+  return ReadOneOf("index", base + ".idx", base + ".idx.gz", false,
+                   import::kMaxIndexBytes, idx);
 }
 
 }  // namespace
